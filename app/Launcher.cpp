@@ -1,0 +1,5 @@
+#include "app/Launcher.h"
+
+namespace cv {
+int RunLauncher(int, char**) { return 0; }
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace cv {
+int RunLauncher(int argc, char** argv);
+}

@@ -1,0 +1,62 @@
+#include "engine/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace cv {
+
+bool Application::IsAllowedUrl(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) scheme += char(std::tolower(static_cast<unsigned char>(url[i])));
+    if (scheme != "http" && scheme != "https" && scheme != "market") return false;
+    if (url.size() <= colon + 1) return false;
+    for (unsigned char ch : url)
+        if (ch < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsAllowedUrl(url)) {
+        Log::Error("Refused to open an address that is not http, https or market: " + url);
+        return false;
+    }
+    opened_.push_back(url);
+    if (launchOpener_) {
+        // No shell: the opener gets the address as its one argument.
+        std::string prog = "xdg-open";
+        char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
+            Log::Error("Could not start the platform opener for " + url);
+        else
+            waitpid(pid, nullptr, WNOHANG);
+    }
+    return true;
+}
+
+std::vector<std::string> Application::TakeOpenedUrls() {
+    std::vector<std::string> out;
+    out.swap(opened_);
+    return out;
+}
+
+double Application::UtcNow() const {
+    Engine* e = Engine::Current();
+    return utcBase_ + (e ? e->Clock().unscaledTime : 0.0);
+}
+
+Application* Application::Current() {
+    Engine* e = Engine::Current();
+    return e ? &e->App() : nullptr;
+}
+
+} // namespace cv

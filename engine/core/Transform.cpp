@@ -1,0 +1,128 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace cv {
+
+void Transform::SetLocalPosition(Vec3 p) {
+    localPos_ = p;
+    Changed();
+}
+void Transform::SetLocalRotation(Quat q) {
+    localRot_ = q.Normalized();
+    Changed();
+}
+void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Changed();
+}
+
+Vec3 Transform::Position() const {
+    return parent_ ? parent_->TransformPoint(localPos_) : localPos_;
+}
+
+Quat Transform::Rotation() const {
+    return parent_ ? (parent_->Rotation() * localRot_).Normalized() : localRot_;
+}
+
+Vec3 Transform::LossyScale() const {
+    return parent_ ? parent_->LossyScale().Scaled(localScale_) : localScale_;
+}
+
+void Transform::SetPosition(Vec3 p) {
+    localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
+}
+
+void Transform::SetRotation(Quat q) {
+    q = q.Normalized();
+    localRot_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    Changed();
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    q = q.Normalized();
+    localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRot_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    Changed();
+}
+
+void Transform::SetWorldPoseFromSimulation(Vec3 p, Quat q) {
+    q = q.Normalized();
+    localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRot_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
+    Changed(false);
+}
+
+void Transform::Rotate(Vec3 eulerDeg, Space space) {
+    Quat r = Quat::Euler(eulerDeg);
+    if (space == Space::Self)
+        localRot_ = (localRot_ * r).Normalized();
+    else
+        localRot_ = (localRot_ * (Rotation().Inverse() * r * Rotation())).Normalized();
+    Changed();
+}
+
+void Transform::Rotate(Vec3 axis, float degrees, Space space) {
+    if (space == Space::Self)
+        localRot_ = (localRot_ * Quat::AngleAxis(degrees, axis)).Normalized();
+    else
+        SetRotation(Quat::AngleAxis(degrees, axis) * Rotation());
+    if (space == Space::Self) Changed();
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat r = Quat::AngleAxis(degrees, axis);
+    Vec3 p = point + r * (Position() - point);
+    SetPositionAndRotation(p, r * Rotation());
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p = localRot_ * local.Scaled(localScale_) + localPos_;
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Vec3 d = localRot_.Inverse() * (p - localPos_);
+    auto safe = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.0f; };
+    return {safe(d.x, localScale_.x), safe(d.y, localScale_.y), safe(d.z, localScale_.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+    Vec3 wp = Position();
+    Quat wr = Rotation();
+    if (parent_) parent_->DetachChild(this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        localPos_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+        localRot_ = parent_ ? (parent_->Rotation().Inverse() * wr).Normalized() : wr;
+    }
+    Changed();
+}
+
+int Transform::SiblingIndex() const {
+    if (!parent_) return 0;
+    auto& c = parent_->children_;
+    return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::DetachChild(Transform* c) {
+    children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
+}
+
+void Transform::Changed(bool notifySelf) {
+    ++version_;
+    if (notifySelf && listener_) listener_();
+    for (Transform* c : children_) c->Changed(true);
+}
+
+} // namespace cv
