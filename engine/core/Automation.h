@@ -11,6 +11,8 @@
 
 namespace cv {
 
+class GameObject;
+
 struct AutomationError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -23,8 +25,19 @@ public:
         auto it = Table().find(name);
         return it == Table().end() ? nullptr : &it->second;
     }
+    // The driver's path resolver ("/Root/Child", "Class#k.member..."), for commands that take a scene object.
+    using Resolver = std::function<GameObject*(const std::string& path, std::string& err)>;
+    static void SetResolver(Resolver r) { ResolverSlot() = std::move(r); }
+    static GameObject* ResolveObject(const std::string& path, std::string& err) {
+        if (!ResolverSlot()) return err = "no path resolver is installed", nullptr;
+        return ResolverSlot()(path, err);
+    }
 
 private:
+    static Resolver& ResolverSlot() {
+        static Resolver r;
+        return r;
+    }
     static std::map<std::string, Handler>& Table() {
         static std::map<std::string, Handler> t;
         return t;

@@ -1,0 +1,324 @@
+#include "app/Driver.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/GameSetup.h"
+#include "engine/core/Automation.h"
+#include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
+
+namespace cv {
+using json = nlohmann::json;
+
+namespace {
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+long ParseLong(const std::string& s, const char* what) {
+    try {
+        size_t used = 0;
+        long v = std::stol(s, &used);
+        if (used == s.size()) return v;
+    } catch (const std::exception&) {
+    }
+    throw CommandError(std::string(what) + " must be a whole number, not '" + s + "'");
+}
+
+double ParseDouble(const std::string& s, const char* what) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used == s.size() && std::isfinite(v)) return v;
+    } catch (const std::exception&) {
+    }
+    throw CommandError(std::string(what) + " must be a number, not '" + s + "'");
+}
+
+std::string Join(const std::vector<std::string>& w, size_t from) {
+    std::string s;
+    for (size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
+    return s;
+}
+} // namespace
+
+Driver::Driver(DriverOptions opts) : opts_(std::move(opts)) {
+    if (opts_.fps <= 0) opts_.fps = 60;
+    dataDir_ = opts_.dataDir;
+    if (dataDir_.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "cashvan-drive-XXXXXX").string();
+        if (char* d = mkdtemp(tmpl.data())) {
+            dataDir_ = d;
+            ownsDataDir_ = true;
+        }
+    }
+    Log::Configure(dataDir_, false);
+    EngineOptions eo;
+    eo.dataDir = dataDir_;
+    eo.inMemoryStore = dataDir_.empty();
+    eo.seed = opts_.seed;
+    engine_ = std::make_unique<Engine>(eo);
+    SetUpGame(*engine_, GameSetupOptions{dataDir_, opts_.settingsFile, true});
+    paths_ = std::make_unique<PathResolver>(*engine_);
+    Automation::SetResolver([this](const std::string& p, std::string& err) -> GameObject* {
+        try {
+            return paths_->Object(p);
+        } catch (const std::exception& e) {
+            err = e.what();
+            return nullptr;
+        }
+    });
+}
+
+Driver::~Driver() {
+    Automation::SetResolver(nullptr);
+    paths_.reset();
+    engine_.reset();
+    Log::Shutdown();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+std::vector<std::string> Driver::Tokenize(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool inStr = false, esc = false, any = false;
+    int depth = 0;
+    for (char ch : line) {
+        if (inStr) {
+            cur += ch;
+            if (esc) esc = false;
+            else if (ch == '\\') esc = true;
+            else if (ch == '"') inStr = false;
+            continue;
+        }
+        if (ch == '"') inStr = true, any = true;
+        if (ch == '[' || ch == '{') ++depth;
+        if ((ch == ']' || ch == '}') && depth > 0) --depth;
+        if ((ch == ' ' || ch == '\t' || ch == '\r') && depth == 0) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+            continue;
+        }
+        cur += ch;
+        any = true;
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+Value Driver::ParseArg(const std::string& text) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_discarded()) {
+        try {
+            return PathResolver::FromJson(j);
+        } catch (const PathError& e) {
+            throw CommandError(e.what());
+        }
+    }
+    try {
+        return paths_->Reference(text);
+    } catch (const PathError& e) {
+        throw CommandError("'" + text + "' is neither a JSON value nor a path to a scene object: " + e.what());
+    }
+}
+
+json Driver::FrameAnswer() const {
+    auto& c = engine_->Clock();
+    return json{{"scene", engine_->ActiveSceneIndex()},
+                {"time", c.time},
+                {"realtime", c.unscaledTime},
+                {"frame", c.frameCount}};
+}
+
+void Driver::RunFrames(long n) {
+    double dt = 1.0 / opts_.fps;
+    for (long i = 0; i < n; ++i) engine_->Frame(dt);
+}
+
+static bool Compare(const json& a, const std::string& op, const json& b) {
+    if (op == "==") return a == b;
+    if (op == "!=") return a != b;
+    if (!a.is_number() || !b.is_number()) throw CommandError("operator " + op + " needs numbers on both sides");
+    double x = a.get<double>(), y = b.get<double>();
+    if (op == "<") return x < y;
+    if (op == "<=") return x <= y;
+    if (op == ">") return x > y;
+    if (op == ">=") return x >= y;
+    throw CommandError("unknown operator '" + op + "' (use ==, !=, <, <=, >, >=)");
+}
+
+static json PrefJson(const PrefValue& v) {
+    if (std::holds_alternative<int32_t>(v)) return json{{"int", std::get<int32_t>(v)}};
+    return json{{"float", PathResolver::ToJson(Value(std::get<float>(v)))}};
+}
+
+json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line) {
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n, const char* usage) {
+        if (w.size() < n) throw CommandError(std::string("usage: ") + usage);
+    };
+    if (cmd == "start") {
+        if (!engine_->LoadScene(0)) throw CommandError("the start-up scene could not be loaded");
+        return json{{"scene", 0}};
+    }
+    if (cmd == "load") {
+        need(2, "load N");
+        long n = ParseLong(w[1], "the scene index");
+        if (!Engine::HasSceneBuilder(int(n))) throw CommandError("there is no scene with index " + w[1]);
+        engine_->LoadScene(int(n));
+        return json{{"scene", n}};
+    }
+    if (cmd == "frames") {
+        need(2, "frames N");
+        long n = ParseLong(w[1], "the frame count");
+        if (n < 0) throw CommandError("the frame count must not be negative");
+        RunFrames(n);
+        return FrameAnswer();
+    }
+    if (cmd == "seconds") {
+        need(2, "seconds S");
+        double s = ParseDouble(w[1], "the seconds");
+        if (s < 0) throw CommandError("the seconds must not be negative");
+        RunFrames(long(std::ceil(s * opts_.fps - 1e-9)));
+        return FrameAnswer();
+    }
+    if (cmd == "until") {
+        need(4, "until PATH OP VALUE [MAXSECONDS]");
+        const std::string& op = w[2];
+        if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=")
+            throw CommandError("unknown operator '" + op + "' (use ==, !=, <, <=, >, >=)");
+        json target = json::parse(w[3], nullptr, false);
+        if (target.is_discarded()) throw CommandError("the value to compare with must be JSON, not '" + w[3] + "'");
+        if (op != "==" && op != "!=" && !target.is_number())
+            throw CommandError("operator " + op + " needs a number to compare with");
+        double maxS = w.size() > 4 ? ParseDouble(w[4], "the longest wait") : 60.0;
+        long maxFrames = long(std::ceil(maxS * opts_.fps - 1e-9));
+        auto holds = [&]() {
+            json cur;
+            try {
+                cur = paths_->Get(w[1]);
+            } catch (const PathError&) {
+                return false; // what it names may appear later, as a scene loads
+            }
+            if (op == "==" || op == "!=") return (cur == target) == (op == "==");
+            return cur.is_number() && Compare(cur, op, target);
+        };
+        bool met = holds();
+        for (long i = 0; !met && i < maxFrames; ++i) {
+            RunFrames(1);
+            met = holds();
+        }
+        json a = FrameAnswer();
+        a["met"] = met;
+        return a;
+    }
+    if (cmd == "get") {
+        need(2, "get PATH");
+        return paths_->Get(w[1]);
+    }
+    if (cmd == "set") {
+        need(3, "set PATH VALUE");
+        paths_->Set(w[1], ParseArg(Join(w, 2)));
+        return nullptr;
+    }
+    if (cmd == "call") {
+        need(2, "call PATH ARG...");
+        std::vector<Value> args;
+        for (size_t i = 2; i < w.size(); ++i) args.push_back(ParseArg(w[i]));
+        return PathResolver::ToJson(paths_->Call(w[1], args));
+    }
+    if (cmd == "find") {
+        need(2, "find NAME");
+        std::string name = Join(w, 1);
+        json a = json::array();
+        for (Scene* s : engine_->LoadedScenes())
+            for (GameObject* g : s->FindAll(name)) a.push_back(PathResolver::ObjectPath(g));
+        return a;
+    }
+    if (cmd == "pref") {
+        need(2, "pref KEY");
+        auto v = engine_->Prefs().Lookup(w[1]);
+        return v ? PrefJson(*v) : json(nullptr);
+    }
+    if (cmd == "prefs") {
+        json o = json::object();
+        for (auto& e : engine_->Prefs().Entries()) o[e.key] = PrefJson(e.value);
+        return o;
+    }
+    if (cmd == "setpref") {
+        need(4, "setpref KEY int V | setpref KEY float V");
+        if (w[2] == "int") {
+            long v = ParseLong(w[3], "the value");
+            if (v < INT32_MIN || v > INT32_MAX) throw CommandError("the value does not fit a 32-bit int");
+            engine_->Prefs().SetInt(w[1], int32_t(v));
+        } else if (w[2] == "float") {
+            engine_->Prefs().SetFloat(w[1], float(ParseDouble(w[3], "the value")));
+        } else {
+            throw CommandError("the type must be int or float, not '" + w[2] + "'");
+        }
+        return nullptr;
+    }
+    if (cmd == "log") {
+        json a = json::array();
+        for (auto& l : Log::Take()) a.push_back(json{{"level", l.error ? "error" : "info"}, {"text", l.text}});
+        return a;
+    }
+    if (cmd == "urls") {
+        json a = json::array();
+        for (auto& u : engine_->App().TakeOpenedUrls()) a.push_back(u);
+        return a;
+    }
+    if (cmd == "quitrequested") return engine_->App().QuitRequested();
+    if (cmd == "pause" || cmd == "resume") {
+        engine_->SetApplicationPaused(cmd == "pause");
+        return nullptr;
+    }
+    if (const Automation::Handler* h = Automation::Find(cmd)) {
+        std::vector<std::string> rest(w.begin() + 1, w.end());
+        try {
+            return (*h)(rest);
+        } catch (const AutomationError& e) {
+            throw CommandError(e.what());
+        }
+    }
+    (void)line;
+    throw CommandError("unknown command '" + cmd + "'");
+}
+
+std::string Driver::Handle(const std::string& raw) {
+    std::string line = raw;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return {};
+    std::vector<std::string> words = Tokenize(line);
+    if (words.empty()) return {};
+    if (words[0] == "quit") {
+        finished_ = true;
+        return nlohmann::ordered_json{{"ok", true}, {"value", nullptr}}.dump();
+    }
+    nlohmann::ordered_json answer;
+    try {
+        answer = nlohmann::ordered_json{{"ok", true}, {"value", Dispatch(words, line)}};
+    } catch (const std::exception& e) {
+        answer = nlohmann::ordered_json{{"ok", false}, {"error", e.what()}};
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int Driver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!finished_ && std::getline(in, line)) {
+        std::string a = Handle(line);
+        if (!a.empty()) out << a << '\n' << std::flush;
+    }
+    return 0;
+}
+
+} // namespace cv

@@ -1,0 +1,7 @@
+#include "app/GameSetup.h"
+
+namespace cv {
+
+void SetUpGame(Engine&, const GameSetupOptions&) {}
+
+} // namespace cv

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace cv {
+
+struct WindowOptions {
+    std::string dataDir;
+    std::string settingsFile;
+    std::string screenshot;
+    double after = 3.0;
+    int level = -1;
+};
+
+// Opens the window and plays; without a display says so and names the headless modes.
+int RunWindow(const WindowOptions& opts);
+
+} // namespace cv
