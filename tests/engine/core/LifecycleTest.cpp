@@ -24,7 +24,7 @@ public:
 
 class EarlyRecorder : public Recorder {};
 
-struct Fixture : ::testing::Test {
+struct Lifecycle : ::testing::Test {
     Engine engine{MakeOptions()};
     static EngineOptions MakeOptions() {
         EngineOptions o;
@@ -49,7 +49,7 @@ struct Fixture : ::testing::Test {
 
 CV_REGISTER_CLASS(EarlyRecorder) { r.Priority(-100); }
 
-TEST_F(Fixture, EveryAwakeAndEnableBeforeAnyStartAndStartBeforeFirstTick) {
+TEST_F(Lifecycle, EveryAwakeAndEnableBeforeAnyStartAndStartBeforeFirstTick) {
     engine.BuildScene(3, [&](Scene& s) {
         Add(s, "a");
         Add(s, "b");
@@ -67,7 +67,7 @@ TEST_F(Fixture, EveryAwakeAndEnableBeforeAnyStartAndStartBeforeFirstTick) {
     EXPECT_EQ(Only(".update"), (std::vector<std::string>{"e.update", "a.update", "b.update"}));
 }
 
-TEST_F(Fixture, InactiveObjectsGetNoCallbacksUntilActivated) {
+TEST_F(Lifecycle, InactiveObjectsGetNoCallbacksUntilActivated) {
     Recorder* child = nullptr;
     GameObject* parent = nullptr;
     engine.BuildScene(3, [&](Scene& s) {
@@ -90,7 +90,7 @@ TEST_F(Fixture, InactiveObjectsGetNoCallbacksUntilActivated) {
     EXPECT_TRUE(child->Started());
 }
 
-TEST_F(Fixture, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
+TEST_F(Lifecycle, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
     engine.BuildScene(3, [&](Scene& s) { Add(s, "a"); });
     engine.Frame(0.1); // 5 steps of 0.02
     EXPECT_EQ(Only(".fixed").size(), 5u);
@@ -104,7 +104,7 @@ TEST_F(Fixture, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
     EXPECT_NEAR(Time::UnscaledTimeSinceStart(), 0.2, 1e-9);
 }
 
-TEST_F(Fixture, DisablingAComponentStopsItsTicksOnly) {
+TEST_F(Lifecycle, DisablingAComponentStopsItsTicksOnly) {
     Recorder* a = nullptr;
     engine.BuildScene(3, [&](Scene& s) {
         a = Add(s, "a");
@@ -117,7 +117,7 @@ TEST_F(Fixture, DisablingAComponentStopsItsTicksOnly) {
     EXPECT_EQ(Only(".update"), (std::vector<std::string>{"b.update"}));
 }
 
-TEST_F(Fixture, DestroyHappensAtEndOfFrameAndUnloadDestroysEverythingButKeptObjects) {
+TEST_F(Lifecycle, DestroyHappensAtEndOfFrameAndUnloadDestroysEverythingButKeptObjects) {
     Recorder* keep = nullptr;
     engine.BuildScene(3, [&](Scene& s) {
         Add(s, "a");
@@ -135,7 +135,8 @@ TEST_F(Fixture, DestroyHappensAtEndOfFrameAndUnloadDestroysEverythingButKeptObje
     EXPECT_EQ(keep->gameObject()->GetScene(), &engine.PersistentScene());
 }
 
-TEST_F(Fixture, RequestedLoadTakesEffectAtEndOfFrame) {
+TEST_F(Lifecycle, RequestedLoadTakesEffectAtEndOfFrame) {
+    Engine::RegisterSceneBuilder(98, "empty", [](Scene&) {});
     Engine::RegisterSceneBuilder(97, "one", [this](Scene& s) { Add(s, "one"); });
     engine.LoadScene(97);
     engine.RequestLoad(98);
@@ -166,7 +167,7 @@ Singleton* Singleton::Instance = nullptr;
 } // namespace
 CV_REGISTER_CLASS(Singleton) { r.ResetStatics([] { Singleton::Instance = nullptr; }); }
 
-TEST_F(Fixture, SecondServiceCopyDestroysItself) {
+TEST_F(Lifecycle, SecondServiceCopyDestroysItself) {
     Engine::RegisterSceneBuilder(96, "svc", [](Scene& s) { s.CreateObject("svc")->AddComponent<Singleton>(); });
     engine.LoadScene(96);
     Singleton* first = Singleton::Instance;
