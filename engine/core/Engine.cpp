@@ -285,7 +285,11 @@ void Engine::Frame(double realDelta) {
                                                 : clock_.smoothDelta + (realDelta * clock_.timeScale - clock_.smoothDelta) * 0.2;
     ++clock_.frameCount;
 
-    for (auto& h : frameStartHooks_) h();
+    // By index: a hook may add another (a service created by a click).
+    for (size_t i = 0; i < frameStartHooks_.size(); ++i) {
+        auto hook = frameStartHooks_[i];
+        hook();
+    }
     if (appPaused_) return;
     clock_.time += realDelta * clock_.timeScale;
 
