@@ -1,0 +1,66 @@
+// Finding the content folder from the environment, the executable's place, or the source tree.
+#include "game/scenes/content/ContentDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace cv::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentDirFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("cashvan-contentdir-" + std::to_string(::getpid()));
+        fs::create_directories(root_);
+        if (const char* v = std::getenv("CASHVAN_CONTENT_DIR")) saved_ = v;
+        ::unsetenv("CASHVAN_CONTENT_DIR");
+    }
+    void TearDown() override {
+        if (saved_)
+            ::setenv("CASHVAN_CONTENT_DIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("CASHVAN_CONTENT_DIR");
+        fs::remove_all(root_);
+    }
+    void MakeContent(const fs::path& dir) {
+        fs::create_directories(dir);
+        std::ofstream(dir / "world.json") << "{}";
+    }
+    fs::path root_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(ContentDirFixture, InstalledAndBuildTreeLayouts) {
+    MakeContent(root_ / "game" / "content");
+    fs::create_directories(root_ / "game" / "bin");
+    EXPECT_EQ(ContentDirFor(root_ / "game" / "bin" / "cashvan"), root_ / "game" / "content");
+
+    MakeContent(root_ / "repo" / "content");
+    fs::create_directories(root_ / "repo" / "build" / "asan");
+    EXPECT_EQ(ContentDirFor(root_ / "repo" / "build" / "asan" / "cashvan"), root_ / "repo" / "content");
+}
+
+TEST_F(ContentDirFixture, AFolderWithoutTheWorldFileIsNotTaken) {
+    fs::create_directories(root_ / "other" / "content");
+    fs::create_directories(root_ / "other" / "bin");
+    EXPECT_EQ(ContentDirFor(root_ / "other" / "bin" / "cashvan"), fs::path(CASHVAN_SOURCE_DIR) / "content");
+    EXPECT_EQ(ContentDirFor(fs::path()), fs::path(CASHVAN_SOURCE_DIR) / "content");
+}
+
+TEST_F(ContentDirFixture, EnvironmentWins) {
+    ::setenv("CASHVAN_CONTENT_DIR", root_.c_str(), 1);
+    EXPECT_EQ(ContentDir(), root_);
+    ::setenv("CASHVAN_CONTENT_DIR", "", 1);
+    // An empty value counts as unset; the test binary lives in the build tree of this source.
+    EXPECT_TRUE(fs::exists(ContentDir() / "world.json"));
+}
+
+} // namespace
+} // namespace cv::content
