@@ -1,8 +1,147 @@
+// The menu scene: the main panel (spinning play button and a row of round buttons), the settings sub-screen
+// (volumes and steering option) and the more-games sub-screen, all driven by MainManager.
+#include <array>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "game/frontend/AllGameIcons.h"
+#include "game/frontend/MainManager.h"
+#include "game/scenes/GameContent.h"
+#include "game/scenes/UiBuild.h"
 
 namespace cv {
 namespace {
-void BuildMenuScene(Scene& scene) {}
+using namespace uibuild;
+
+// A sub-screen over the dimmed menu: returns the window; the sub-screen itself is window's parent.
+GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
+                      Vec2 windowSize, MainManager* manager) {
+    GameObject* screen = MakeGroup(scene, screens, name, Place::Fill());
+    MakePanel(scene, screen, "Dim", Place::Fill(), palette::kDim);
+    GameObject* window =
+        MakePanel(scene, screen, "Window", Place::Centre(windowSize), palette::kPanel, "panel_rounded")
+            ->gameObject();
+    MakeLabel(scene, window, "Title", title, Place::At({0.5f, 1}, {600, 80}, {0, -20}), 52, palette::kGold);
+    Button* close = MakeButton(scene, window, "CloseBtn", Place::At({1, 1}, {90, 90}, {-14, -14}),
+                               "btn_close", palette::kRed, "btn_close_pressed");
+    BindClick(close, manager, "CrossBtn", Value(screen));
+    screen->SetActive(false);
+    return window;
+}
+
+void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
+    GameObject* window = SubScreen(scene, screens, "SettingsScreen", "SETTINGS", {820, 560}, m);
+    auto volumeRow = [&](const std::string& name, const std::string& caption, float y, const char* op) {
+        MakeLabel(scene, window, name + "Label", caption, Place::At({0, 1}, {200, 90}, {50, y}), 34,
+                  palette::kText, TextAnchor::MiddleLeft);
+        Slider* s = MakeSlider(scene, window, name + "Slider", Place::At({0, 1}, {500, 90}, {270, y}));
+        BindValueChanged(s, m, op);
+        return s;
+    };
+    m->MusicSlider = volumeRow("Music", "MUSIC", -120, "SetMusic");
+    m->SoundSlider = volumeRow("Sound", "SOUND", -230, "SetSound");
+
+    MakeLabel(scene, window, "SteeringLabel", "STEERING", Place::At({0.5f, 1}, {600, 50}, {0, -330}), 34);
+    GameObject* steer = MakeGroup(scene, window, "SteerBtn", Place::At({0.5f, 0}, {720, 130}, {0, 40}));
+    struct Option {
+        const char* name;
+        const char* sprite;
+        const char* caption;
+    };
+    const std::array<Option, 3> options{{{"Wheel", "steer_wheel", "WHEEL"},
+                                         {"Buttons", "steer_buttons", "BUTTONS"},
+                                         {"Tilt", "steer_tilt", "TILT"}}};
+    for (int i = 0; i < int(options.size()); ++i) {
+        Button* b = MakeButton(scene, steer, options[size_t(i)].name,
+                               Place::Centre({200, 120}, {-240.0f + 240.0f * i, 0}),
+                               options[size_t(i)].sprite, palette::kPanelLight);
+        // Child 0 of each option is its selection mark.
+        MakeImage(scene, b->gameObject(), "Mark", Place::At({1, 1}, {44, 44}, {-6, -6}), "mark_selected",
+                  palette::kGold);
+        AddCaption(scene, b->gameObject(), options[size_t(i)].caption,
+                   Place::At({0.5f, 0}, {200, 36}, {0, 6}), 24);
+        BindClick(b, m, "SteeringOptions", Value(i));
+    }
+    m->SteerBtn = steer;
+}
+
+void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m) {
+    GameObject* window = SubScreen(scene, screens, "MoreGamesScreen", "MORE GAMES", {920, 520}, m);
+    GameObject* panel = MakeGroup(scene, window, "IconsPanel", Place::Centre({860, 260}, {0, -10}));
+    auto* icons = panel->AddComponent<AllGameIcons>();
+    const auto& catalogue = GameContent::Get().moreGames;
+    for (const auto& g : catalogue.games)
+        icons->icon.push_back({g.packageName, g.icon, g.iconPressed});
+    icons->changeTime = catalogue.changeTime;
+    const char* ops[] = {"Game1", "Game2", "Game3"};
+    for (int i = 0; i < 3; ++i) {
+        Button* b = MakeButton(scene, panel, "Icon" + std::to_string(i + 1),
+                               Place::Centre({240, 240}, {-290.0f + 290.0f * i, 0}), "", Color::White());
+        AddAnimator(b->gameObject(), {"IconsChanged"});
+        BindClick(b, icons, ops[i]);
+        icons->GameImages.push_back(b->gameObject());
+    }
+    MakeLabel(scene, window, "Hint", "Tap a game to see it on the store",
+              Place::At({0.5f, 0}, {800, 40}, {0, 24}), 26);
+}
+
+void BuildMenuScene(Scene& scene) {
+    GameObject* holder = scene.CreateObject("MainManager");
+    auto* m = holder->AddComponent<MainManager>();
+
+    GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
+    MakePanel(scene, canvas, "Background", Place::Fill(), palette::kBackdrop, "menu_background");
+    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 120}, {0, -30}), 84,
+              palette::kGold);
+
+    GameObject* main = MakeGroup(scene, canvas, "MainPanel", Place::Fill());
+    Button* play = MakeButton(scene, main, "PlayBtn", Place::Centre({230, 230}, {0, 40}), "btn_play",
+                              palette::kGreen, "btn_play_pressed");
+    BindClick(play, m, "PlayGame");
+    MakeLabel(scene, main, "PlayLabel", "PLAY", Place::Centre({300, 50}, {0, -110}), 40);
+    struct Round {
+        const char* name;
+        const char* sprite;
+        const char* caption;
+        Color colour;
+    };
+    const std::array<Round, 5> row{{{"SettingsBtn", "btn_settings", "SETTINGS", palette::kBlue},
+                                    {"MoreGamesBtn", "btn_more_games", "MORE GAMES", palette::kGold},
+                                    {"RateUsBtn", "btn_rate", "RATE US", palette::kGold},
+                                    {"MoreAppsBtn", "btn_more_apps", "MORE APPS", palette::kBlue},
+                                    {"ExitBtn", "btn_exit", "EXIT", palette::kRed}}};
+    std::array<Button*, 5> buttons{};
+    for (size_t i = 0; i < row.size(); ++i) {
+        float x = -440.0f + 220.0f * float(i);
+        buttons[i] = MakeButton(scene, main, row[i].name, Place::At({0.5f, 0}, {130, 130}, {x, 75}),
+                                row[i].sprite, row[i].colour);
+        MakeLabel(scene, main, std::string(row[i].name) + "Label", row[i].caption,
+                  Place::At({0.5f, 0}, {210, 40}, {x, 22}), 26);
+    }
+
+    GameObject* screens = MakeGroup(scene, canvas, "Screens", Place::Fill());
+    BuildSettings(scene, screens, m);
+    BuildMoreGames(scene, screens, m);
+    screens->SetActive(false);
+
+    BindClick(buttons[0], m, "BtnEvent", Value(0));
+    BindClick(buttons[1], m, "BtnEvent", Value(1));
+    // Shown first, then drawn, so the icons never show a stale draw.
+    BindClick(buttons[1], screens->Child(1)->GetComponentInChildren<AllGameIcons>(true), "ChangeRandomIcons");
+    BindClick(buttons[2], m, "RateUs");
+    BindClick(buttons[3], m, "MoreAppslink");
+    BindClick(buttons[4], m, "ExitGame");
+
+    m->Screens = screens;
+    m->MainPanel = main;
+    m->PlayBtn = play->gameObject();
+    m->MusicSource = MakeAudio(scene, holder, "MenuMusic", "menu_music", true, true);
+    m->SoundSource = MakeAudio(scene, holder, "MenuSound", "ui_click", false, false);
+}
+
 const bool registered = [] {
     Engine::RegisterSceneBuilder(1, "menu", BuildMenuScene);
     return true;

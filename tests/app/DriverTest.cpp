@@ -55,8 +55,10 @@ TEST(Driver, IssueSessionAnswersWithProtocolValues) {
     json f = d("frames 10");
     EXPECT_EQ(f["frame"], 10);
     EXPECT_EQ(f["scene"], 3);
-    EXPECT_NEAR(f["time"].get<double>(), 10.0 / 60, 1e-9);
-    EXPECT_NEAR(d("get Time.time").get<double>(), 10.0 / 60, 1e-9);
+    EXPECT_NEAR(f["realtime"].get<double>(), 10.0 / 60, 1e-9);
+    // The level opens paused on its objective, so game time stands after the first frame.
+    EXPECT_EQ(d("get Time.time"), f["time"]);
+    EXPECT_LT(f["time"].get<double>(), f["realtime"].get<double>());
     EXPECT_TRUE(d("setpref level3 int 1").is_null());
     EXPECT_EQ(d("pref level3"), (json{{"int", 1}}));
     EXPECT_NE(d.Error("get Nope.x").find("Nope"), std::string::npos);
