@@ -276,6 +276,14 @@ void Engine::Tick(std::vector<Component*>& list, bool& dirty, void (Component::*
     }
 }
 
+void Engine::ForEachSystem(const std::function<void(SceneSystem&)>& fn) {
+    // By index: a system may be added while the others step (a scene's first collider).
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (size_t i = 0; i < s->systems_.size(); ++i) fn(*s->systems_[i].second);
+    }
+}
+
 void Engine::Frame(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     if (opts_.realClock && realDelta > 0.25) realDelta = 0.25;
@@ -300,8 +308,7 @@ void Engine::Frame(double realDelta) {
     while (clock_.fixedAccumulator + 1e-9 >= clock_.fixedDelta && steps < clock_.maxStepsPerFrame) {
         clock_.inFixedStep = true;
         Tick(fixeds_, fixedsDirty_, &Component::FixedUpdate);
-        for (Scene* s : LoadedScenes())
-            for (auto& sys : s->Systems()) sys.second->FixedStep(float(clock_.fixedDelta));
+        ForEachSystem([&](SceneSystem& sys) { sys.FixedStep(float(clock_.fixedDelta)); });
         clock_.inFixedStep = false;
         clock_.fixedAccumulator -= clock_.fixedDelta;
         ++steps;
@@ -311,8 +318,7 @@ void Engine::Frame(double realDelta) {
 
     ProcessStarts();
     Tick(updates_, updatesDirty_, &Component::Update);
-    for (Scene* s : LoadedScenes())
-        for (auto& sys : s->Systems()) sys.second->FrameUpdate(Time::DeltaTime());
+    ForEachSystem([&](SceneSystem& sys) { sys.FrameUpdate(Time::DeltaTime()); });
     sched_.Run(clock_.time, clock_.unscaledTime, clock_.frameCount);
     Tick(lates_, latesDirty_, &Component::LateUpdate);
     FinalizeDestroys();

@@ -111,6 +111,7 @@ private:
     void UnloadActive();
     void SortIfDirty(std::vector<Component*>& list, bool& dirty);
     void CompactLists();
+    void ForEachSystem(const std::function<void(SceneSystem&)>& fn);
 
     EngineOptions opts_;
     TimeState clock_;

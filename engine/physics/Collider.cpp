@@ -1,0 +1,77 @@
+#include "engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace cv {
+
+Collider::Collider(ColliderKind kind) : kind_(kind) {}
+
+Collider::~Collider() {
+    LeaveWorld();
+}
+
+void Collider::LeaveWorld() {
+    if (world_) world_->Unregister(*this, false);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    Rebuild();
+}
+
+void Collider::SetCenter(Vec3 c) {
+    center_ = c;
+    Rebuild();
+}
+
+const std::string& Collider::Tag() const {
+    static const std::string kNone;
+    return gameObject() ? gameObject()->Tag() : kNone;
+}
+
+bool Collider::CompareTag(const std::string& tag) const {
+    return gameObject() && gameObject()->CompareTag(tag);
+}
+
+void Collider::Rebuild() {
+    if (!world_) return;
+    PhysicsWorld* w = world_;
+    w->Unregister(*this, true);
+    w->Register(*this);
+}
+
+void Collider::OnEnable() {
+    PhysicsWorld::For(*gameObject()).Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (world_) world_->Unregister(*this, true);
+}
+
+Obb Collider::WorldBox() const {
+    Vec3 s = world_ ? scale_ : transform().LossyScale();
+    s = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    Vec3 c, half;
+    LocalBox(s, c, half);
+    return Obb::From(transform().TransformPoint(c), transform().Rotation(), half);
+}
+
+void Collider::RefreshBox() {
+    unsigned v = transform().Version();
+    if (v == boxVersion_) return;
+    SetBox(transform().TransformPoint(localCenter_), transform().Rotation());
+}
+
+void Collider::SetBox(Vec3 center, Quat rotation) {
+    boxVersion_ = transform().Version();
+    box_ = Obb::From(center, rotation, localHalf_);
+    bounds_ = box_.Bounds();
+}
+
+} // namespace cv
