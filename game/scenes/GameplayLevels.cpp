@@ -1,0 +1,142 @@
+// The ten levels under `Levels` (stage child 0 the parking spot, child 1 the on-foot part with its start
+// point and errand spot, child 2 the return spot) and the gangster objects under `Gangsters` (child 0 the
+// gang zone, child 1 the gangster group), with the initial active flags the mission controller relies on.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/draw/Renderable.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/mission/GamePlay.h"
+#include "game/scenes/GameplayBuild.h"
+#include "kits/minimap/MinimapMarker.h"
+
+namespace cv::gameplay {
+namespace {
+
+Vec3 Col(const content::Float3& c) {
+    return {c[0], c[1], c[2]};
+}
+
+// A trigger volume standing on the ground at the object's origin, drawn as a glowing pad.
+GameObject* Spot(Scene& s, GameObject* parent, const std::string& name, const content::TriggerSpot& spot,
+                 float yaw, Color colour) {
+    GameObject* go = s.CreateObject(name, parent);
+    go->SetTag(spot.tag);
+    go->transform().SetPositionAndRotation(V(spot.position), Quat::Euler(0, yaw, 0));
+    Vec3 size = V(spot.size);
+    go->AddComponent<BoxCollider>(Vec3{0, size.y * 0.5f, 0}, size)->SetTrigger(true);
+    auto* look = go->AddComponent<Renderable>();
+    look->shape = Shape::Box;
+    look->size = {size.x, 0.05f, size.z};
+    look->offset = {0, 0.03f, 0};
+    look->color = colour;
+    look->glow = true;
+    look->castsShadow = false;
+    return go;
+}
+
+void Marker(GameObject* go, const char* icon, Vec3 colour) {
+    auto* m = go->AddComponent<MinimapMarker>();
+    m->icon = icon;
+    m->colour = colour;
+}
+
+void Stage(Scene& s, GameObject* level, const content::Stage& st) {
+    GameObject* stage = s.CreateObject(st.name, level);
+    // The stage object is the gunman's drive target: it stands where the van parks.
+    stage->transform().SetPosition(V(st.park.position));
+    Vec3 green = Col(st.park.markerColour);
+    GameObject* park = Spot(s, stage, "Parking", st.park, st.park.yaw, {green.x, green.y, green.z, 0.7f});
+    Marker(park, "park", green);
+
+    GameObject* onFoot = s.CreateObject("OnFoot", stage);
+    GameObject* start = s.CreateObject("Start", onFoot);
+    start->transform().SetPosition(V(st.start));
+    bool pick = st.errand.tag == "pick";
+    Color errandColour = pick ? Color{0.98f, 0.76f, 0.2f, 0.7f} : Color{0.2f, 0.52f, 0.9f, 0.7f};
+    GameObject* errand = Spot(s, onFoot, pick ? "Pick Up" : "Drop Off", st.errand, 0, errandColour);
+    Marker(errand, pick ? "pick" : "drop", {errandColour.r, errandColour.g, errandColour.b});
+    errand->SetActive(false);
+    onFoot->SetActive(false);
+
+    GameObject* ride = Spot(s, stage, "Return", st.returnSpot, 0, {0.3f, 0.9f, 0.9f, 0.7f});
+    Marker(ride, "ride", {0.3f, 0.9f, 0.9f});
+    ride->SetActive(false);
+    stage->SetActive(false);
+}
+
+GameplayGangsterRefs Gangster(Scene& s, GameObject* group, const content::Gangster& g) {
+    GameplayGangsterRefs out;
+    GameObject* body = s.CreateObject(g.name, group);
+    body->SetTag(g.tag);
+    body->transform().SetPositionAndRotation(V(g.position), Quat::Euler(0, g.yaw, 0));
+    body->AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.4f, 1.8f);
+    body->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* nav = body->AddComponent<NavAgent>();
+    nav->SetSpeed(g.speed);
+    nav->SetRadius(0.4f);
+    nav->SetHeight(1.8f);
+    // They close in to shooting range and stop short of the van instead of pushing under it.
+    nav->SetStoppingDistance(4.5f);
+    auto* look = body->AddComponent<Renderable>();
+    look->shape = Shape::Capsule;
+    look->size = {0.8f, 1.8f, 0.8f};
+    look->offset = {0, 0.9f, 0};
+    look->color = {g.colour[0], g.colour[1], g.colour[2], 1};
+    out.body = body;
+    out.muzzle = s.CreateObject("Muzzle", body);
+    out.muzzle->transform().SetLocalPosition({0.25f, 1.35f, 0.5f});
+    out.gunFire = s.CreateObject("Gun Fire", out.muzzle);
+    auto* flash = out.gunFire->AddComponent<Renderable>();
+    flash->shape = Shape::Sphere;
+    flash->size = {0.3f, 0.3f, 0.3f};
+    flash->color = {1, 0.8f, 0.3f, 1};
+    flash->glow = true;
+    out.gunFire->SetActive(false);
+    return out;
+}
+
+} // namespace
+
+void BuildLevels(Build& b) {
+    Scene& s = b.scene;
+    GameObject* levels = s.CreateObject("Levels");
+    GameObject* gangsters = s.CreateObject("Gangsters");
+    for (size_t n = 0; n < b.world.levels.size(); ++n) {
+        const content::Level& lv = b.world.levels[n];
+        GameObject* level = s.CreateObject(lv.name, levels);
+        for (const auto& st : lv.stages)
+            Stage(s, level, st);
+        level->SetActive(false);
+
+        GameplayGangRefs gang;
+        gang.object = s.CreateObject("Gang " + std::to_string(n), gangsters);
+        if (lv.gang) {
+            gang.zone = s.CreateObject("Gang Zone", gang.object);
+            gang.zone->SetTag(lv.gang->zoneTag);
+            gang.zone->transform().SetPosition(V(lv.gang->zone.centre));
+            gang.zone->AddComponent<BoxCollider>(Vec3{}, V(lv.gang->zone.size))->SetTrigger(true);
+            auto* look = gang.zone->AddComponent<Renderable>();
+            look->size = V(lv.gang->zone.size);
+            look->color = {0.9f, 0.15f, 0.1f, 0.25f};
+            look->glow = true;
+            look->castsShadow = false;
+            gang.group = s.CreateObject("Gangster Group", gang.object);
+            for (const auto& g : lv.gang->gangsters)
+                gang.gangsters.push_back(Gangster(s, gang.group, g));
+            gang.group->SetActive(false);
+        }
+        gang.object->SetActive(false);
+        b.refs.gangs.push_back(std::move(gang));
+    }
+    b.refs.levels = levels;
+    b.refs.gangstersRoot = gangsters;
+    b.game->Levels = levels;
+    b.game->Gangsters = gangsters;
+}
+
+} // namespace cv::gameplay

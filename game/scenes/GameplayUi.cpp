@@ -1,0 +1,382 @@
+// The in-level UI on the 1280 x 720 reference canvas: the HUD along the top, the driving controls at the
+// bottom (steering on the left, pedals on the right), the on-foot and shooting controls in the same places,
+// and the screens of Screens on top of everything.
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TouchButton.h"
+#include "engine/ui/TouchJoystick.h"
+#include "game/frontend/Sounds.h"
+#include "game/mission/GamePlay.h"
+#include "game/mission/Timer.h"
+#include "game/mission/UIManager.h"
+#include "game/rewards/TimesUpVideo.h"
+#include "game/scenes/GameplayBuild.h"
+#include "game/scenes/UiBuild.h"
+#include "kits/minimap/Minimap.h"
+
+namespace cv::gameplay {
+namespace {
+using uibuild::Place;
+namespace pal = uibuild::palette;
+
+constexpr Vec2 kBottomLeft{0, 0};
+constexpr Vec2 kBottomRight{1, 0};
+constexpr Vec2 kTopLeft{0, 1};
+constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+
+Button* LabelledButton(Scene& s, GameObject* parent, const std::string& name, const Place& place,
+                       const std::string& sprite, Color colour, const std::string& caption,
+                       int fontSize = 34) {
+    Button* b = uibuild::MakeButton(s, parent, name, place, sprite, colour);
+    uibuild::AddCaption(s, b->gameObject(), caption, fontSize);
+    return b;
+}
+
+// A hold control: a picture whose presses and releases the driving helper binds.
+GameObject* HoldControl(Scene& s, GameObject* parent, const std::string& name, const Place& place,
+                        const std::string& sprite) {
+    Image* img = uibuild::MakePanel(s, parent, name, place, Color::White(), sprite);
+    img->gameObject()->AddComponent<EventTrigger>();
+    return img->gameObject();
+}
+
+// A full-screen dimmed screen with a centred window; returns the window.
+GameObject* MakeScreen(Scene& s, GameObject* screens, const std::string& name, Vec2 windowSize,
+                       const std::string& title, Color titleColour, GameObject** screenOut) {
+    Image* dim = uibuild::MakePanel(s, screens, name, Place::Fill(), pal::kDim);
+    *screenOut = dim->gameObject();
+    Image* window = uibuild::MakePanel(s, dim->gameObject(), "Window", Place::Centre(windowSize), pal::kPanel,
+                                       "panel_round");
+    uibuild::MakeLabel(s, window->gameObject(), "Title", title,
+                       Place::At(kTop, {windowSize.x - 160, 80}, {0, -20}), 48, titleColour);
+    return window->gameObject();
+}
+
+void Hud(Build& b, GameObject* canvas) {
+    Scene& s = b.scene;
+    // Cash total, top left.
+    Image* cash = uibuild::MakePanel(s, canvas, "Cash", Place::At(kTopLeft, {300, 70}, {20, -20}),
+                                     pal::kPanel, "panel_round");
+    uibuild::MakeImage(s, cash->gameObject(), "Icon", Place::At({0, 0.5f}, {54, 54}, {10, 0}), "icon_cash",
+                       pal::kGold);
+    b.ui->Cash_text = uibuild::MakeLabel(s, cash->gameObject(), "Amount", "0", Place::Fill({74, 0}, {12, 0}),
+                                         38, pal::kGold, TextAnchor::MiddleLeft);
+
+    // Health bar under it: child 0 is the fill, full at start.
+    Image* health = uibuild::MakePanel(s, canvas, "HealthBar", Place::At(kTopLeft, {300, 34}, {20, -102}),
+                                       pal::kTrack, "bar_track");
+    uibuild::MakeFillImage(s, health->gameObject(), "Fill", Place::Fill({4, 4}, {4, 4}), "bar_fill",
+                           pal::kRed, 1);
+    uibuild::MakeImage(s, health->gameObject(), "Icon", Place::At({0, 0.5f}, {30, 30}, {6, 0}), "icon_heart",
+                       pal::kText);
+    b.refs.healthBar = health->gameObject();
+
+    // Minimap under the health bar: child 0 carries the map.
+    Image* mapFrame = uibuild::MakePanel(s, canvas, "Minimap", Place::At(kTopLeft, {220, 220}, {20, -150}),
+                                         pal::kPanel, "minimap_frame");
+    GameObject* map = uibuild::MakeGroup(s, mapFrame->gameObject(), "Map", Place::Fill({8, 8}, {8, 8}));
+    auto* minimap = map->AddComponent<Minimap>();
+    minimap->scale = 0.55f;
+    minimap->radius = 102;
+    minimap->rotateWithTarget = true;
+    b.refs.minimap = mapFrame->gameObject();
+
+    // The clock, top centre.
+    Image* clock = uibuild::MakePanel(s, canvas, "Clock", Place::At(kTop, {220, 76}, {0, -18}), pal::kPanel,
+                                      "panel_round");
+    b.timer->timer =
+        uibuild::MakeLabel(s, clock->gameObject(), "Time", "00:00", Place::Fill(), 46, pal::kText);
+
+    // The park bar under the clock, hidden until the van stands in a spot: child 0 is the fill.
+    Image* park = uibuild::MakePanel(s, canvas, "ParkBar", Place::At(kTop, {440, 44}, {0, -108}), pal::kTrack,
+                                     "bar_track");
+    uibuild::MakeFillImage(s, park->gameObject(), "Fill", Place::Fill({4, 4}, {4, 4}), "bar_fill",
+                           pal::kGreen, 0);
+    uibuild::AddCaption(s, park->gameObject(), "PARKING", 26);
+    park->gameObject()->SetActive(false);
+    b.refs.parkBar = park->gameObject();
+}
+
+void CarControls(Build& b, GameObject* canvas) {
+    Scene& s = b.scene;
+    auto& c = b.refs.car;
+    c.panel = uibuild::MakeGroup(s, canvas, "CarControls", Place::Fill());
+
+    // Child 0: the pedals, bottom right.
+    GameObject* pedals = uibuild::MakeGroup(s, c.panel, "Pedals", Place::Fill());
+    c.gas = HoldControl(s, pedals, "Gas", Place::At(kBottomRight, {140, 220}, {-40, 40}), "pedal_gas");
+    c.brake = HoldControl(s, pedals, "Brake", Place::At(kBottomRight, {140, 170}, {-200, 40}), "pedal_brake");
+
+    // Child 1: the steering group, bottom left: child 0 the wheel, child 1 the left/right buttons.
+    c.steeringGroup = uibuild::MakeGroup(s, c.panel, "Steering", Place::Fill());
+    c.steeringWheel =
+        uibuild::MakePanel(s, c.steeringGroup, "SteeringWheel", Place::At(kBottomLeft, {280, 280}, {40, 40}),
+                           Color::White(), "wheel")
+            ->gameObject();
+    c.steerButtons = uibuild::MakeGroup(s, c.steeringGroup, "SteerButtons", Place::Fill());
+    c.left = HoldControl(s, c.steerButtons, "Left", Place::At(kBottomLeft, {150, 150}, {40, 50}), "btn_left");
+    c.right =
+        HoldControl(s, c.steerButtons, "Right", Place::At(kBottomLeft, {150, 150}, {220, 50}), "btn_right");
+
+    // Child 2: the hand brake, lock shown and release hidden.
+    GameObject* hand = uibuild::MakeGroup(s, c.panel, "HandBrake", Place::Fill());
+    Place handPlace = Place::At(kBottomRight, {120, 120}, {-370, 40});
+    c.handBrakeLock =
+        uibuild::MakeButton(s, hand, "Lock", handPlace, "btn_handbrake", Color::White())->gameObject();
+    c.handBrakeRelease =
+        uibuild::MakeButton(s, hand, "Release", handPlace, "btn_handbrake_on", pal::kRed)->gameObject();
+    c.handBrakeRelease->SetActive(false);
+
+    // Child 3: the gear, above the gas pedal: child 0 forward, child 1 reverse.
+    Button* gear = uibuild::MakeButton(s, c.panel, "Gear", Place::At(kBottomRight, {140, 150}, {-40, 290}),
+                                       "gear", pal::kPanel);
+    c.gear = gear->gameObject();
+    c.gearForward = uibuild::MakeLabel(s, c.gear, "D", "D", Place::Fill(), 64, pal::kGreen)->gameObject();
+    c.gearReverse = uibuild::MakeLabel(s, c.gear, "R", "R", Place::Fill(), 64, pal::kRed)->gameObject();
+    c.gearReverse->SetActive(false);
+
+    // Child 4: the camera views, top right beside the pause button.
+    Button* cam = uibuild::MakeButton(s, c.panel, "CameraBtn", Place::At(kTopRight, {96, 96}, {-130, -18}),
+                                      "btn_camera", pal::kPanelLight);
+    uibuild::BindClick(cam, b.ui, "CameraSetting");
+    c.cameraButton = cam->gameObject();
+    b.ui->CarControls = c.panel;
+}
+
+void CharacterControls(Build& b, GameObject* canvas) {
+    Scene& s = b.scene;
+    GameObject* panel = uibuild::MakeGroup(s, canvas, "CharacterControl", Place::Fill());
+    Image* base = uibuild::MakePanel(s, panel, "Joystick", Place::At(kBottomLeft, {280, 280}, {40, 40}),
+                                     Color::White(), "joystick_base");
+    auto* stick = base->gameObject()->AddComponent<TouchJoystick>();
+    stick->movementRange = 110;
+    stick->handle =
+        uibuild::MakeImage(s, base->gameObject(), "Knob", Place::Centre({120, 120}), "joystick_knob")
+            ->gameObject();
+    // Arrow buttons on the right, as a cross.
+    struct Arrow {
+        const char* name;
+        const char* sprite;
+        Vec2 offset;
+    } arrows[] = {{"Forward", "btn_up", {-145, 250}},
+                  {"Back", "btn_down", {-145, 30}},
+                  {"Left", "btn_left", {-255, 140}},
+                  {"Right", "btn_right", {-35, 140}}};
+    for (const Arrow& a : arrows) {
+        Image* img = uibuild::MakePanel(s, panel, a.name, Place::At(kBottomRight, {110, 110}, a.offset),
+                                        Color::White(), a.sprite);
+        img->gameObject()->AddComponent<TouchButton>()->buttonName = a.name;
+    }
+    panel->SetActive(false);
+    b.ui->CharacterControl = panel;
+    b.refs.characterControl = panel;
+}
+
+void ShootingControls(Build& b, GameObject* canvas) {
+    Scene& s = b.scene;
+    auto& sh = b.refs.shooting;
+    // The first-person group first, so the fire button of the shooting controls lies above its drag surface.
+    sh.fpControl = uibuild::MakeGroup(s, canvas, "FPControl", Place::Fill());
+    // Drags on the open screen turn the aimed gun, as drags on the game manager's collider would.
+    Image* surface = uibuild::MakePanel(s, sh.fpControl, "AimSurface", Place::Fill(), Color::Clear());
+    auto* drag = surface->gameObject()->AddComponent<EventTrigger>();
+    drag->AddCallback(EventTriggerType::Drag, b.game, "aim",
+                      [game = b.game](const PointerEventData&) { game->OnPointerDrag(); });
+    uibuild::MakeImage(s, sh.fpControl, "Crosshair", Place::Centre({84, 84}), "crosshair");
+    Image* look =
+        uibuild::MakePanel(s, sh.fpControl, "joyStick", Place::At(kBottomLeft, {260, 260}, {40, 40}),
+                           Color::White(), "joystick_base");
+    auto* stick = look->gameObject()->AddComponent<TouchJoystick>();
+    stick->horizontalAxis = "Joystick Look X";
+    stick->verticalAxis = "Joystick Look Y";
+    stick->handle =
+        uibuild::MakeImage(s, look->gameObject(), "Knob", Place::Centre({110, 110}), "joystick_knob")
+            ->gameObject();
+    sh.joyStick = look->gameObject();
+    sh.joyStick->SetActive(false);
+    sh.shootControls = uibuild::MakeGroup(s, sh.fpControl, "ShootControls", Place::Fill());
+    Image* fpFire =
+        uibuild::MakePanel(s, sh.shootControls, "Fire", Place::At(kBottomRight, {130, 130}, {-60, 280}),
+                           Color::White(), "btn_fire");
+    fpFire->gameObject()->AddComponent<TouchButton>()->buttonName = "Fire";
+    Image* zoom =
+        uibuild::MakePanel(s, sh.shootControls, "Zoom", Place::At(kBottomRight, {130, 130}, {-210, 280}),
+                           Color::White(), "btn_zoom");
+    zoom->gameObject()->AddComponent<TouchButton>()->buttonName = "Zoom";
+    sh.shootControls->SetActive(false);
+    sh.fpControl->SetActive(false);
+
+    sh.panel = uibuild::MakeGroup(s, canvas, "Shootingcontrol", Place::Fill());
+    sh.fire = HoldControl(s, sh.panel, "Fire", Place::At(kBottomRight, {180, 180}, {-60, 60}), "btn_fire");
+    sh.panel->SetActive(false);
+    b.ui->Shootingcontrol = sh.panel;
+}
+
+void TopButtons(Build& b, GameObject* canvas) {
+    Scene& s = b.scene;
+    Button* pause = uibuild::MakeButton(s, canvas, "PauseBtn", Place::At(kTopRight, {96, 96}, {-20, -18}),
+                                        "btn_pause", pal::kPanelLight);
+    uibuild::BindClick(pause, b.ui, "PauseBtn");
+    Button* shift = uibuild::MakeButton(s, canvas, "S_Control", Place::At(kTopRight, {110, 110}, {-20, -130}),
+                                        "btn_shift", pal::kGold);
+    uibuild::BindClick(shift, b.ui, "ControlShiftiing");
+    shift->gameObject()->SetActive(false);
+    b.ui->S_Control = shift->gameObject();
+    b.refs.shooting.controlShift = shift->gameObject();
+}
+
+void Screens(Build& b, GameObject* canvas) {
+    Scene& s = b.scene;
+    UIManager* ui = b.ui;
+    GameObject* screens = uibuild::MakeGroup(s, canvas, "Screens", Place::Fill());
+    ui->Screens = screens;
+    b.refs.screens = screens;
+    const Place left = Place::At(kBottom, {220, 100}, {-250, 40});
+    const Place middle = Place::At(kBottom, {220, 100}, {0, 40});
+    const Place right = Place::At(kBottom, {220, 100}, {250, 40});
+    GameObject* screen = nullptr;
+
+    // 0: the objective dialog.
+    GameObject* w = MakeScreen(s, screens, "Objective", {860, 440}, "MISSION", pal::kGold, &screen);
+    ui->Obj_text = uibuild::MakeLabel(s, w, "Obj_text", "", Place::Fill({50, 60}, {50, 110}), 34, pal::kText);
+    Button* close = uibuild::MakeButton(s, w, "Close", Place::At(kTopRight, {100, 100}, {-12, -12}),
+                                        "btn_close", pal::kRed);
+    uibuild::BindClick(close, ui, "CrossBtn", Value(screen));
+
+    // 1: pause, with the volume sliders and the steering options.
+    w = MakeScreen(s, screens, "Pause", {900, 600}, "PAUSED", pal::kText, &screen);
+    uibuild::MakeLabel(s, w, "MusicLabel", "MUSIC", Place::At(kTop, {220, 90}, {-260, -120}), 32, pal::kText,
+                       TextAnchor::MiddleLeft);
+    Slider* music = uibuild::MakeSlider(s, w, "MusicSlider", Place::At(kTop, {440, 90}, {90, -120}), 1);
+    uibuild::MakeLabel(s, w, "SoundLabel", "SOUND", Place::At(kTop, {220, 90}, {-260, -215}), 32, pal::kText,
+                       TextAnchor::MiddleLeft);
+    Slider* sound = uibuild::MakeSlider(s, w, "SoundSlider", Place::At(kTop, {440, 90}, {90, -215}), 1);
+    uibuild::MakeLabel(s, w, "SteerLabel", "STEERING", Place::At(kTop, {220, 90}, {-260, -320}), 32,
+                       pal::kText, TextAnchor::MiddleLeft);
+    GameObject* steer = uibuild::MakeGroup(s, w, "SteerBtn", Place::At(kTop, {460, 90}, {90, -320}));
+    const char* options[] = {"WHEEL", "ARROWS", "TILT"};
+    const char* icons[] = {"steer_wheel", "steer_arrows", "steer_tilt"};
+    for (int i = 0; i < 3; ++i) {
+        Button* opt =
+            uibuild::MakeButton(s, steer, options[i], Place::At({0, 0.5f}, {145, 90}, {i * 157.5f, 0}),
+                                icons[i], pal::kPanelLight);
+        // Child 0 is the "selected" mark.
+        uibuild::MakeImage(s, opt->gameObject(), "Selected", Place::Fill({-6, -6}, {-6, -6}),
+                           "selected_frame", pal::kGold);
+        uibuild::AddCaption(s, opt->gameObject(), options[i], 24);
+        uibuild::BindClick(opt, ui, "SteeringOptions", Value(i));
+        ui->SteeringBtns.push_back(opt->gameObject());
+    }
+    ui->SteerBtn = steer;
+    ui->MusicSlider = music;
+    ui->SoundSlider = sound;
+    uibuild::BindValueChanged(music, b.sounds, "SetMusic");
+    uibuild::BindValueChanged(sound, b.sounds, "SetSound");
+    b.sounds->MusicSlider = music;
+    b.sounds->SoundSlider = sound;
+    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, "HOME"), ui, "Home");
+    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, "RETRY"), ui, "Retry",
+                       Value(screen));
+    uibuild::BindClick(LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, "RESUME"), ui, "Resume",
+                       Value(screen));
+
+    // 2: level failed, with the time's-up continue offer.
+    w = MakeScreen(s, screens, "LevelFailed", {820, 520}, "LEVEL FAILED", pal::kRed, &screen);
+    AudioSource* failedMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_failed", false, true);
+    uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
+                                      pal::kBlue, "HOME"),
+                       ui, "Home");
+    uibuild::BindClick(LabelledButton(s, w, "Retry", Place::At(kBottom, {240, 100}, {140, 40}), "btn_retry",
+                                      pal::kBlue, "RETRY"),
+                       ui, "Retry", Value(screen));
+    Button* offer = LabelledButton(s, w, "TimesUpOffer", Place::Centre({520, 130}, {0, 30}), "btn_video",
+                                   pal::kOfferTint, "+60 SECONDS  (WATCH VIDEO)", 30);
+    uibuild::BindClick(offer, b.timesUp, "Watch");
+    ui->TimesUpOffer = offer->gameObject();
+
+    // 3: level complete.
+    w = MakeScreen(s, screens, "LevelComplete", {860, 540}, "LEVEL COMPLETE", pal::kGreen, &screen);
+    AudioSource* completeMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_complete", false, true);
+    uibuild::MakeLabel(s, w, "Reward", "+5000", Place::Centre({500, 80}, {0, 90}), 56, pal::kGold);
+    uibuild::MakeLabel(s, w, "TimeLabel", "TIME", Place::Centre({200, 70}, {-120, 0}), 34, pal::kText,
+                       TextAnchor::MiddleRight);
+    ui->Time_text = uibuild::MakeLabel(s, w, "Time_text", "00:00", Place::Centre({220, 70}, {100, 0}), 44,
+                                       pal::kText, TextAnchor::MiddleLeft);
+    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, "HOME"), ui, "Home");
+    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, "RETRY"), ui, "Retry",
+                       Value(screen));
+    uibuild::BindClick(LabelledButton(s, w, "Next", right, "btn_next", pal::kGreen, "NEXT"), ui, "Next");
+
+    // 4: all levels complete.
+    w = MakeScreen(s, screens, "AllLevelsComplete", {860, 520}, "ALL LEVELS COMPLETE", pal::kGold, &screen);
+    AudioSource* allMusic = uibuild::MakeAudio(s, screen, "Music", "music_all_complete", false, true);
+    uibuild::MakeLabel(s, w, "Reward", "+5000", Place::Centre({500, 80}, {0, 60}), 56, pal::kGold);
+    uibuild::MakeLabel(s, w, "Thanks", "Every delivery made. The city's cash is safe with you!",
+                       Place::Centre({760, 70}, {0, -20}), 30, pal::kText);
+    uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
+                                      pal::kBlue, "HOME"),
+                       ui, "Home");
+    uibuild::BindClick(LabelledButton(s, w, "Retry", Place::At(kBottom, {240, 100}, {140, 40}), "btn_retry",
+                                      pal::kBlue, "RETRY"),
+                       ui, "Retry", Value(screen));
+
+    // 5: rate us, over a result screen.
+    w = MakeScreen(s, screens, "RateUs", {640, 400}, "ENJOYING CASH VAN?", pal::kGold, &screen);
+    uibuild::MakeLabel(s, w, "Ask", "Tell us with a rating on the store.", Place::Centre({560, 80}, {0, 20}),
+                       30, pal::kText);
+    uibuild::BindClick(LabelledButton(s, w, "RateUs", Place::At(kBottom, {260, 100}, {-140, 40}), "btn_star",
+                                      pal::kGold, "RATE US"),
+                       ui, "RateUsBtn2");
+    // Declining only closes the panel: the result screen beneath stays paused.
+    Button* later = LabelledButton(s, w, "Later", Place::At(kBottom, {220, 100}, {150, 40}), "",
+                                   pal::kPanelLight, "LATER");
+    later->AddClickListener([rate = screen] { rate->SetActive(false); });
+
+    // 6: the gang warning.
+    w = MakeScreen(s, screens, "GangWarning", {860, 440}, "WARNING", pal::kRed, &screen);
+    ui->Obj_text2 =
+        uibuild::MakeLabel(s, w, "Obj_text2", "", Place::Fill({50, 150}, {50, 110}), 34, pal::kText);
+    uibuild::BindClick(LabelledButton(s, w, "Ok2", Place::At(kBottom, {260, 100}, {0, 40}), "btn_ok",
+                                      pal::kGreen, "I'M READY"),
+                       ui, "Ok2", Value(screen));
+
+    for (int i = 0; i < screens->ChildCount(); ++i)
+        screens->Child(i)->SetActive(false);
+
+    b.sounds->LevelFailedMusic = failedMusic;
+    b.sounds->LevelCompleteMusic = completeMusic;
+    b.sounds->AllLevelCompleteMusic = allMusic;
+}
+
+} // namespace
+
+void BuildUi(Build& b) {
+    GameObject* canvas = uibuild::MakeCanvas(b.scene, "GameplayCanvas");
+    b.refs.canvas = canvas;
+    Hud(b, canvas);
+    CarControls(b, canvas);
+    CharacterControls(b, canvas);
+    ShootingControls(b, canvas);
+    TopButtons(b, canvas);
+    Screens(b, canvas);
+
+    UIManager* ui = b.ui;
+    ui->HealthBar = b.refs.healthBar;
+    ui->ui_manager = b.refs.gameManager;
+    ui->Objectivetext = b.world.ObjectiveTexts();
+    ui->InstructionText = b.world.instructions;
+    b.game->FPControl = b.refs.shooting.fpControl;
+    b.game->ShootControls = b.refs.shooting.shootControls;
+    b.game->joyStick = b.refs.shooting.joyStick;
+    b.game->Minimap = b.refs.minimap;
+}
+
+} // namespace cv::gameplay
