@@ -1,8 +1,171 @@
+// The start-up scene: the consent screen, the start-up canvas it leads to, the ad service with its six units
+// and its offer and notice panels, and the analytics start-up. The ad service (with everything under it) and
+// the analytics start-up survive every later scene load.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "game/ads/AdsManagerWrapper.h"
+#include "game/ads/AdsUnitLoader.h"
+#include "game/ads/AppOpen.h"
+#include "game/ads/BannerAd.h"
+#include "game/ads/FireBaseInitialization.h"
+#include "game/ads/Interstitial.h"
+#include "game/ads/PluginsInitialization.h"
+#include "game/ads/Rewarded.h"
+#include "game/ads/RewardedInterstitial.h"
+#include "game/ads/UserConsent.h"
+#include "game/frontend/InitialCanvas.h"
+#include "game/rewards/RewardedInterPanel.h"
+#include "game/rewards/UnlockCharacterPanel.h"
+#include "game/scenes/GameContent.h"
+#include "game/scenes/UiBuild.h"
 
 namespace cv {
 namespace {
-void BuildStartupScene(Scene& scene) {}
+using namespace uibuild;
+
+constexpr int kConsentSortingOrder = 10;
+constexpr int kAdsSortingOrder = 100; // the ad layer's panels cover every scene's screens
+
+GameObject* BuildStartupCanvas(Scene& scene) {
+    GameObject* canvas = MakeCanvas(scene, "StartupCanvas");
+    canvas->AddComponent<InitialCanvas>();
+    MakePanel(scene, canvas, "Background", Place::Fill(), palette::kBackdrop, "startup_background");
+    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::Centre({900, 160}, {0, 80}), 96, palette::kGold);
+    MakeLabel(scene, canvas, "Loading", "LOADING...", Place::Centre({600, 60}, {0, -60}), 36);
+    // Shown by the consent screen once consent is settled; its wait starts then.
+    canvas->SetActive(false);
+    return canvas;
+}
+
+void BuildConsentScreen(Scene& scene, GameObject* startupCanvas, const content::SettingsContent& settings) {
+    GameObject* screen = MakeCanvas(scene, "ConsentScreen", kConsentSortingOrder);
+    auto* consent = screen->AddComponent<UserConsent>();
+    consent->policy = settings.links.privacyPolicy;
+    consent->canvas = startupCanvas;
+
+    // Child 0 and 1: the backdrop and the title; child 2: the dialog.
+    MakePanel(scene, screen, "Backdrop", Place::Fill(), palette::kBackdrop, "startup_background");
+    MakeLabel(scene, screen, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 120}, {0, -30}), 84,
+              palette::kGold);
+    GameObject* dialog =
+        MakePanel(scene, screen, "ConsentDialog", Place::Centre({940, 500}), palette::kPanel, "panel_rounded")
+            ->gameObject();
+    MakeLabel(scene, dialog, "Heading", "YOUR DATA, YOUR CHOICE", Place::At({0.5f, 1}, {860, 70}, {0, -30}),
+              44, palette::kGold);
+    MakeLabel(scene, dialog, "Line1", "Cash Van is free because it shows ads.",
+              Place::At({0.5f, 1}, {860, 50}, {0, -120}), 30);
+    MakeLabel(scene, dialog, "Line2", "May our ad partners use your data to choose ads for you?",
+              Place::At({0.5f, 1}, {860, 50}, {0, -170}), 30);
+    MakeLabel(scene, dialog, "Line3", "If you say no, you still get ads, just not personalised ones.",
+              Place::At({0.5f, 1}, {860, 50}, {0, -220}), 26);
+
+    Button* policy = MakeButton(scene, dialog, "PrivacyPolicyBtn", Place::At({0.5f, 0}, {360, 90}, {0, 150}),
+                                "", palette::kPanelLight);
+    AddCaption(scene, policy->gameObject(), "PRIVACY POLICY", 28);
+    BindClick(policy, consent, "PrivacyPolicy");
+    Button* no = MakeButton(scene, dialog, "NoBtn", Place::At({0.5f, 0}, {260, 100}, {-170, 30}), "btn_plain",
+                            palette::kRed);
+    AddCaption(scene, no->gameObject(), "NO", 40);
+    BindClick(no, consent, "No");
+    Button* ok = MakeButton(scene, dialog, "OkBtn", Place::At({0.5f, 0}, {260, 100}, {170, 30}), "btn_plain",
+                            palette::kGreen);
+    AddCaption(scene, ok->gameObject(), "OK", 40);
+    BindClick(ok, consent, "Ok");
+    // Shown by the consent screen only while no consent is stored.
+    dialog->SetActive(false);
+}
+
+std::string AdIdsText(const content::AdUnitIds& ids) {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto name : content::AdUnitIds::kUnitNames)
+        j[std::string(name)] = *ids.ForUnit(name);
+    return j.dump();
+}
+
+// A dimmed full-screen panel with a window; returns the window. The panel is the window's parent.
+GameObject* OfferWindow(Scene& scene, GameObject* canvas, const std::string& name, const std::string& title) {
+    GameObject* panel = MakePanel(scene, canvas, name, Place::Fill(), palette::kDim)->gameObject();
+    GameObject* window =
+        MakePanel(scene, panel, "Window", Place::Centre({760, 440}), palette::kPanel, "panel_rounded")
+            ->gameObject();
+    MakeLabel(scene, window, "Title", title, Place::At({0.5f, 1}, {700, 80}, {0, -24}), 48, palette::kGold);
+    panel->SetActive(false);
+    return window;
+}
+
+Button* NoThanksButton(Scene& scene, GameObject* window) {
+    Button* b = MakeButton(scene, window, "NoThanksBtn", Place::At({0.5f, 0}, {320, 96}, {0, 30}),
+                           "btn_plain", palette::kRed);
+    AddCaption(scene, b->gameObject(), "NO THANKS", 34);
+    return b;
+}
+
+void BuildAdPanels(Scene& scene, GameObject* service, AdsManagerWrapper* ads) {
+    GameObject* canvas = MakeCanvas(scene, "AdsCanvas", kAdsSortingOrder);
+    canvas->SetParent(service);
+
+    GameObject* reward = OfferWindow(scene, canvas, "RewardedInterPanel", "BONUS VIDEO");
+    auto* rewardPanel = reward->Parent()->AddComponent<RewardedInterPanel>();
+    MakeLabel(scene, reward, "Hint", "Your bonus video starts in", Place::At({0.5f, 1}, {700, 50}, {0, -120}),
+              30);
+    rewardPanel->msg =
+        MakeLabel(scene, reward, "Count", "5", Place::Centre({200, 120}, {0, 10}), 96, palette::kGold);
+    BindClick(NoThanksButton(scene, reward), rewardPanel, "Nothanks");
+    ads->RewardPanel = rewardPanel;
+
+    GameObject* unlock = OfferWindow(scene, canvas, "UnlockCharacterPanel", "UNLOCK WITH A VIDEO");
+    auto* unlockPanel = unlock->Parent()->AddComponent<UnlockCharacterPanel>();
+    unlockPanel->msg =
+        MakeLabel(scene, unlock, "Countdown", "Ads Starting in 5 sec", Place::Centre({700, 80}, {0, 30}), 40);
+    BindClick(NoThanksButton(scene, unlock), unlockPanel, "Nothanks");
+    ads->UnlockPanel = unlockPanel;
+
+    GameObject* none = OfferWindow(scene, canvas, "NoRewardedNotifierPanel", "NO VIDEO YET");
+    MakeLabel(scene, none, "Message", "No video is ready right now. Please try again soon.",
+              Place::Centre({700, 80}, {0, 30}), 30);
+    Button* close = MakeButton(scene, none, "OkBtn", Place::At({0.5f, 0}, {260, 96}, {0, 30}), "btn_plain",
+                               palette::kGreen);
+    AddCaption(scene, close->gameObject(), "OK", 36);
+    BindClick(close, ads, "HidePanel", Value(none->Parent()));
+    ads->NoRewardedNotifierPanel = none->Parent();
+
+    GameObject* notice =
+        MakePanel(scene, canvas, "AdsNotifierPanel", Place::Fill(), palette::kBackdrop)->gameObject();
+    MakeLabel(scene, notice, "Message", "AD IS STARTING...", Place::Centre({800, 100}), 48, palette::kGold);
+    notice->SetActive(false);
+    ads->AdsNotifierPanel = notice;
+}
+
+void BuildAdService(Scene& scene, const content::SettingsContent& settings) {
+    GameObject* service = scene.CreateObject("AdsManager");
+    auto* ads = service->AddComponent<AdsManagerWrapper>();
+    service->AddComponent<PluginsInitialization>();
+    // The units take their ids from the loader when the service is set up.
+    service->AddComponent<AdsUnitLoader>()->AdsIdsData = AdIdsText(settings.adUnits);
+    ads->testDeviceIds = settings.testDeviceIds;
+
+    ads->_inter = scene.CreateObject("Interstitial", service)->AddComponent<Interstitial>();
+    ads->_rewarded = scene.CreateObject("Rewarded", service)->AddComponent<Rewarded>();
+    ads->_banner = scene.CreateObject("TopBanner", service)->AddComponent<BannerAd>();
+    ads->_rectBanner = scene.CreateObject("RectBanner", service)->AddComponent<BannerAd>();
+    ads->_appOpen = scene.CreateObject("AppOpen", service)->AddComponent<AppOpen>();
+    ads->_rewardInter =
+        scene.CreateObject("RewardedInterstitial", service)->AddComponent<RewardedInterstitial>();
+    BuildAdPanels(scene, service, ads);
+}
+
+void BuildStartupScene(Scene& scene) {
+    const content::SettingsContent& settings = GameContent::Get().settings;
+    BuildAdService(scene, settings);
+    scene.CreateObject("FireBaseInitialization")->AddComponent<FireBaseInitialization>();
+    GameObject* startupCanvas = BuildStartupCanvas(scene);
+    BuildConsentScreen(scene, startupCanvas, settings);
+}
+
 const bool registered = [] {
     Engine::RegisterSceneBuilder(0, "start-up", BuildStartupScene);
     return true;

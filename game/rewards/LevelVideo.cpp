@@ -1,0 +1,54 @@
+#include "game/rewards/LevelVideo.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+#include "game/ads/AdsManagerWrapper.h"
+#include "game/ads/PluginsInitialization.h"
+#include "game/frontend/LevelSelection.h"
+
+namespace cv {
+namespace {
+constexpr int kLastLevel = 9;
+
+void SetChildActive(GameObject* entry, int child, bool on) {
+    if (!entry) return;
+    if (GameObject* c = entry->Child(child)) c->SetActive(on);
+}
+} // namespace
+
+void LevelVideo::OnWatchVideo(int num) {
+    level_n = num;
+    if (AdsManagerWrapper* service = AdsManagerWrapper::Instance)
+        service->ShowRewardedVideo(life_.Guard([this] { GiveReward(); }));
+    PluginsInitialization::isRewarded = false;
+}
+
+void LevelVideo::GiveReward() {
+    if (PluginsInitialization::isRewarded) return;
+    OnSucess();
+    PluginsInitialization::isRewarded = true;
+}
+
+void LevelVideo::OnSucess() {
+    Log::Info("Level n " + std::to_string(level_n));
+    Prefs::SetInt("level" + std::to_string(level_n), 1);
+    auto* selection = gameObject()->GetComponent<LevelSelection>();
+    if (!selection) return;
+    const auto& levels = selection->Levels;
+    auto entry = [&](int n) { return n >= 0 && n < int(levels.size()) ? levels[size_t(n)] : nullptr; };
+    SetChildActive(entry(level_n), 1, false);
+    if (level_n < kLastLevel) {
+        SetChildActive(entry(level_n + 1), 1, true);
+        SetChildActive(entry(level_n + 1), 2, false);
+    }
+}
+
+CV_REGISTER_CLASS(LevelVideo) {
+    r.Getter("level_n", [](LevelVideo& v) { return v.LevelN(); });
+    r.Op("OnWatchVideo", &LevelVideo::OnWatchVideo).Op("GiveReward", &LevelVideo::GiveReward);
+    r.Op("OnSucess", &LevelVideo::OnSucess);
+}
+
+} // namespace cv

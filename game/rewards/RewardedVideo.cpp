@@ -1,0 +1,24 @@
+#include "game/rewards/RewardedVideo.h"
+
+#include "engine/core/Registry.h"
+#include "game/ads/AdsManagerWrapper.h"
+#include "game/ads/PluginsInitialization.h"
+
+namespace cv {
+
+void RewardedVideo::showRewardedVideo() {
+    if (!PluginsInitialization::isPluginInitialized) return;
+    if (AdsManagerWrapper* service = AdsManagerWrapper::Instance)
+        service->ShowRewardedVideo(life_.Guard([this] { GiveReward(); }));
+    PluginsInitialization::isRewarded = false;
+}
+
+void RewardedVideo::GiveReward() {
+    if (!PluginsInitialization::isRewarded) PluginsInitialization::isRewarded = true;
+}
+
+CV_REGISTER_CLASS(RewardedVideo) {
+    r.Op("showRewardedVideo", &RewardedVideo::showRewardedVideo).Op("GiveReward", &RewardedVideo::GiveReward);
+}
+
+} // namespace cv
