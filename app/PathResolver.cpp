@@ -409,6 +409,13 @@ void PathResolver::Set(const std::string& path, const Value& v) {
             });
         return;
     }
+    case Node::Engine: {
+        double d = 0;
+        if (n.engineName != "Time" || last.name != "timeScale" || !v.IsNumber() || (d = v.AsNumber()) < 0)
+            throw PathError("only Time.timeScale can be written, with a number of at least 0");
+        Time::SetTimeScale(float(d));
+        return;
+    }
     default: throw PathError("cannot write " + last.name + " there");
     }
 }

@@ -93,6 +93,9 @@ TEST(Driver, PathsReachFieldsStaticsArraysObjectsAndOperations) {
     d("set /Root/A.localPosition [1,2,3]");
     EXPECT_EQ(d("get /Root/A.position"), (json{1, 2, 3}));
     EXPECT_EQ(d("find A"), (json{"/Root/A"}));
+    d("set Time.timeScale 0.5");
+    EXPECT_EQ(d("get Time.timeScale"), 0.5);
+    EXPECT_NE(d.Error("set Time.time 3").find("timeScale"), std::string::npos);
 }
 
 TEST(Driver, BadCommandsAreRefusedWithoutChangingState) {
