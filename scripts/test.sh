@@ -1,9 +1,61 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds under AddressSanitizer/UBSan and runs the whole suite.
+# Installs what the tests need and runs them: a short fuzz smoke run of each target, the threaded suites under
+# ThreadSanitizer, then the whole suite under AddressSanitizer/UBSan (last, so the output ends with ctest's
+# summary). Exits non-zero when any of them fails.
 set -euo pipefail
 
+# Test folders whose suites run threads of their own (the ad network and analytics workers): every suite
+# defined there runs again under ThreadSanitizer. TSAN_FILTER, when set, replaces the filter made from them.
+TSAN_TEST_DIRS=(tests/kits/adnetwork tests/kits/analytics tests/ads)
+# Seconds of fuzzing per fuzz target; 0 (the default: a third full build does not fit a 2-core CI) leaves it out.
+FUZZ_SMOKE_SECONDS=${FUZZ_SMOKE_SECONDS:-0}
+
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh --with-window
+
+# A gtest filter with every suite of the given folders (plain, fixture, parameterized and typed tests).
+suites_filter() {
+    local suites
+    suites=$(find "$@" -name '*.cpp' -print0 2>/dev/null | xargs -0 -r grep -hoE \
+        '^\s*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\(\s*[A-Za-z0-9_]+' | sed -E 's/.*\(\s*//' | sort -u)
+    local f=""
+    for s in $suites; do f+="${f:+:}$s.*:*/$s.*:$s/*"; done
+    echo "$f"
+}
+TSAN_FILTER=${TSAN_FILTER:-$(suites_filter "${TSAN_TEST_DIRS[@]}")}
+
+setup=(--with-window)
+[[ "$FUZZ_SMOKE_SECONDS" != 0 ]] && setup+=(--with-fuzz)
+bash scripts/setup.sh "${setup[@]}"
+
+failed=()
+# Each step's start, with the minutes since the script started (CI has 90 minutes in all).
+step() { echo "== [$((SECONDS / 60))m$((SECONDS % 60))s] $*"; }
+
+if [[ "$FUZZ_SMOKE_SECONDS" != 0 ]]; then
+    step "fuzz smoke run, ${FUZZ_SMOKE_SECONDS}s per target"
+    FUZZ_SECONDS="$FUZZ_SMOKE_SECONDS" bash scripts/fuzz.sh || failed+=(fuzz)
+fi
+
+step "building the tests under ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$(nproc)" --target cashvan_tests
+step "running the threaded suites under ThreadSanitizer"
+if [[ -z "$TSAN_FILTER" ]]; then
+    echo "test.sh: no test suite found in ${TSAN_TEST_DIRS[*]}" >&2
+    failed+=(tsan)
+else
+    # A data race or lock-order problem makes the run exit non-zero even when every test passed.
+    TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1} build/tsan/cashvan_tests --gtest_filter="$TSAN_FILTER" \
+        --gtest_brief=1 || failed+=(tsan)
+fi
+
+step "building everything under AddressSanitizer and UBSan"
 bash scripts/build.sh asan
-# Last, so that the output ends with ctest's summary; an empty suite counts as a failure.
-exec ctest --preset asan -j"$(nproc)" --no-tests=error
+step "running the whole suite"
+rc=0
+ctest --preset asan -j"$(nproc)" --no-tests=error || rc=$?
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "test.sh: failed before the suite: ${failed[*]} (see above)" >&2
+    exit 1
+fi
+exit "$rc"
