@@ -1,0 +1,374 @@
+#include "render/ControlBot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchJoystick.h"
+#include "game/mission/GamePlay.h"
+#include "game/mission/UIManager.h"
+#include "kits/character/CharacterWalker.h"
+#include "kits/steeringwheel/SteeringWheel.h"
+#include "kits/vehicle/VehicleController.h"
+#include "render/AdOverlay.h"
+
+namespace cv::render {
+namespace {
+
+template <class T>
+T* FindFirst(Engine& e) {
+    for (Scene* s : e.LoadedScenes())
+        for (auto& o : s->Objects())
+            if (!o->IsDestroyed())
+                if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+bool Shown(UIManager& ui, int screen) {
+    GameObject* s = ui.Screens ? ui.Screens->Child(screen) : nullptr;
+    return s && s->ActiveInHierarchy();
+}
+
+Vec2 Centre(const GameObject& go) {
+    auto c = UiScreenCorners(go);
+    return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+}
+
+GameObject* Named(GameObject* root, const std::string& name) {
+    if (!root || !root->ActiveInHierarchy()) return nullptr;
+    if (root->Name() == name) return root;
+    for (int i = 0; i < root->ChildCount(); ++i)
+        if (GameObject* g = Named(root->Child(i), name)) return g;
+    return nullptr;
+}
+
+// Sends a duty cycle as on/off frames: `level` of the frames are on.
+bool Duty(float level, float& phase) {
+    if (level >= 0.95f) return true;
+    if (level <= 0.02f) return false;
+    phase += level;
+    if (phase >= 1) {
+        phase -= 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+GameObject* ControlBot::Ui(Engine& engine, const std::string& name) const {
+    for (Scene* s : engine.LoadedScenes())
+        for (GameObject* r : s->Roots())
+            if (GameObject* g = Named(r, name)) return g;
+    return nullptr;
+}
+
+void ControlBot::Keys(std::set<SDL_Keycode> want) {
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (want.count(*it)) {
+            ++it;
+            continue;
+        }
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.windowID = host_.windowId;
+        e.key.keysym.sym = *it;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(*it);
+        SDL_PushEvent(&e);
+        it = held_.erase(it);
+    }
+    for (SDL_Keycode k : want) {
+        if (held_.count(k)) continue;
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = host_.windowId;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        SDL_PushEvent(&e);
+        held_.insert(k);
+    }
+}
+
+void ControlBot::Tap(SDL_Keycode k) {
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = host_.windowId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        SDL_PushEvent(&e);
+    }
+}
+
+void ControlBot::MouseTo(Vec2 canvas, bool down) {
+    Vec2 w = host_.canvasToWindow(canvas);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.windowID = host_.windowId;
+    m.motion.x = int(std::lround(w.x));
+    m.motion.y = int(std::lround(w.y));
+    SDL_PushEvent(&m);
+    mouseAt_ = canvas;
+    if (down && !mouseDown_) {
+        SDL_Event b{};
+        b.type = SDL_MOUSEBUTTONDOWN;
+        b.button.windowID = host_.windowId;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = SDL_PRESSED;
+        b.button.clicks = 1;
+        b.button.x = m.motion.x;
+        b.button.y = m.motion.y;
+        SDL_PushEvent(&b);
+        mouseDown_ = true;
+    }
+}
+
+void ControlBot::MouseUp() {
+    if (!mouseDown_) return;
+    Vec2 w = host_.canvasToWindow(mouseAt_);
+    SDL_Event b{};
+    b.type = SDL_MOUSEBUTTONUP;
+    b.button.windowID = host_.windowId;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = SDL_RELEASED;
+    b.button.x = int(std::lround(w.x));
+    b.button.y = int(std::lround(w.y));
+    SDL_PushEvent(&b);
+    mouseDown_ = false;
+    mouseOn_ = nullptr;
+}
+
+void ControlBot::Release() {
+    Keys({});
+    MouseUp();
+    turn_ = Turn::None;
+}
+
+ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result stopAt) {
+    GamePlay* gp = FindFirst<GamePlay>(engine);
+    UIManager* ui = FindFirst<UIManager>(engine);
+    if (!gp || !ui || !gp->Started()) return Result::Playing;
+    if (Shown(*ui, 3) || Shown(*ui, 4)) {
+        Release();
+        return Result::Won;
+    }
+    if (Shown(*ui, 2)) {
+        Release();
+        return Result::Lost;
+    }
+    // A click in progress: let it finish (the button must see the press for a frame or two).
+    if (now < nextTap_) return Result::Playing;
+    if (hand_ == Hand::Mouse && mouseDown_ && turn_ == Turn::None) MouseUp();
+
+    // The ad first, then the dialogs that wait for the player.
+    int dialog = Shown(*ui, 6) ? 6 : Shown(*ui, 0) ? 0 : Shown(*ui, 1) ? 1 : -1;
+    if (AdOverlay::Covering() || dialog >= 0) {
+        Release();
+        if (hand_ == Hand::Keys) {
+            Tap(AdOverlay::Covering() || dialog == 1 ? SDLK_ESCAPE : SDLK_RETURN);
+        } else {
+            GameObject* button = dialog == 6 ? Named(ui->Screens->Child(6), "Ok2")
+                                 : dialog == 0 ? Named(ui->Screens->Child(0), "Close")
+                                               : dialog == 1 ? Named(ui->Screens->Child(1), "Resume") : nullptr;
+            MouseTo(AdOverlay::Covering() || !button ? AdOverlay::ClosePoint() : Centre(*button), true);
+        }
+        nextTap_ = now + 0.25;
+        return Result::Playing;
+    }
+    if (gp->c_level != lastStage_) {
+        if (lastStage_ >= 0) ++stages_;
+        lastStage_ = gp->c_level;
+        driveGoal_ = walkGoal_ = nullptr;
+        Release();
+    }
+    bool onFoot = gp->Third_person && gp->Third_person->ActiveInHierarchy();
+    auto* vc = gp->Van ? gp->Van->GetComponent<VehicleController>() : nullptr;
+    if (stopAt == Result::OnFoot && onFoot) return Result::OnFoot;
+    if (stopAt == Result::Gunfight && vc && !vc->Enabled() && ui->Shootingcontrol &&
+        ui->Shootingcontrol->ActiveInHierarchy())
+        return Result::Gunfight;
+    if (onFoot) {
+        if (turn_ != Turn::None) Release();
+        Walk(*gp, engine);
+    } else {
+        Drive(*gp, engine, now, dt);
+    }
+    return Result::Playing;
+}
+
+void ControlBot::Walk(GamePlay& gp, Engine& engine) {
+    GameObject* stage = gp.LevelTarget;
+    if (!stage) return;
+    GameObject* errand = stage->Child(1) ? stage->Child(1)->Child(1) : nullptr;
+    GameObject* goal = errand && errand->ActiveInHierarchy() ? errand : stage->Child(2);
+    if (!goal) return;
+    Vec3 pos = gp.Third_person->transform().Position();
+    NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
+    if (goal != walkGoal_) {
+        walkGoal_ = goal;
+        walk_.Plan(nav, pos, goal->transform().Position());
+    }
+    Vec3 d = walk_.Direction(pos);
+    // The controls move the character relative to the view it is watched through.
+    auto* walker = gp.Third_person->GetComponent<CharacterWalker>();
+    Vec3 fwd{0, 0, 1}, right{1, 0, 0};
+    if (walker && walker->view) {
+        Vec3 f = walker->view->transform().Forward();
+        fwd = Vec3{f.x, 0, f.z}.Normalized();
+        right = Vec3{fwd.z, 0, -fwd.x};
+    }
+    float x = Dot(d, right), y = Dot(d, fwd);
+    if (hand_ == Hand::Keys) {
+        std::set<SDL_Keycode> want;
+        if (x > 0.38f) want.insert(SDLK_RIGHT);
+        if (x < -0.38f) want.insert(SDLK_LEFT);
+        if (y > 0.38f) want.insert(SDLK_UP);
+        if (y < -0.38f) want.insert(SDLK_DOWN);
+        Keys(want);
+        return;
+    }
+    GameObject* stick = Ui(engine, "Joystick");
+    auto* j = stick ? stick->GetComponent<TouchJoystick>() : nullptr;
+    if (!j || Vec2{x, y}.Length() < 0.1f) {
+        MouseUp();
+        return;
+    }
+    Vec2 c = Centre(*stick);
+    if (mouseOn_ != stick) {
+        MouseUp();
+        MouseTo(c, true);
+        mouseOn_ = stick;
+    }
+    MouseTo(c + Vec2{x, y} * (j->movementRange * 0.9f), true);
+}
+
+void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
+    auto* vc = gp.Van ? gp.Van->GetComponent<VehicleController>() : nullptr;
+    GameObject* stage = gp.LevelTarget;
+    if (!vc || !stage) return;
+    GameObject* park = stage->Child(0);
+    bool forwardGear = true;
+    if (GameObject* gear = Ui(engine, "Gear"); gear && gear->Child(0)) forwardGear = gear->Child(0)->ActiveSelf();
+    VehicleInputs in;
+    if (!park || !park->ActiveInHierarchy() || !vc->Enabled()) {
+        in.brake = 1;
+        in.handbrake = 1;
+    } else {
+        if (park != driveGoal_) {
+            driveGoal_ = park;
+            NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
+            drive_.Settings().cruiseSpeed = hand_ == Hand::Mouse ? 7.0f : 10.0f;
+            drive_.Settings().cornerSpeed = hand_ == Hand::Mouse ? 3.5f : 4.5f;
+            drive_.Plan(nav, gp.Van->transform().Position(), park->transform().Position());
+        }
+        const Transform& t = gp.Van->transform();
+        in = drive_.Update({t.Position(), t.Forward(), vc->Speed()}, dt);
+    }
+    bool wantReverse = in.throttle < -0.05f;
+    bool gearWrong = (in.throttle > 0.05f && !forwardGear) || (wantReverse && forwardGear);
+    // A gear change shows a frame or two after its click; do not click again meanwhile.
+    if (gearWrong && now < gearWait_) return;
+    if (gearWrong) gearWait_ = now + 0.6;
+    bool braking = in.handbrake > 0.5f || Duty(in.brake, brakePhase_);
+    bool gas = !braking && !gearWrong && Duty(std::fabs(in.throttle), throttlePhase_);
+    float steerNow = vc->Steer();
+    float err = in.steer - steerNow;
+
+    if (hand_ == Hand::Keys) {
+        std::set<SDL_Keycode> want;
+        if (gearWrong) {
+            Keys({});
+            Tap(SDLK_r);
+            nextTap_ = now + 0.2;
+            return;
+        }
+        if (gas) want.insert(SDLK_UP);
+        if (braking) want.insert(SDLK_DOWN);
+        if (err > 0.08f || (in.steer > 0.9f && steerNow < 0.99f)) want.insert(SDLK_RIGHT);
+        else if (err < -0.08f || (in.steer < -0.9f && steerNow > -0.99f)) want.insert(SDLK_LEFT);
+        Keys(want);
+        return;
+    }
+
+    // One pointer: a person with a mouse gets the van rolling on the gas, then lets it coast through the bends
+    // holding the wheel (the van rolls a long way), and goes back to a pedal when the speed calls for it.
+    GameObject* wheelObj = Ui(engine, "SteeringWheel");
+    auto* wheel = wheelObj ? wheelObj->GetComponent<SteeringWheel>() : nullptr;
+    if (gearWrong) {
+        if (GameObject* g = Ui(engine, "Gear")) {
+            MouseUp();
+            turn_ = Turn::None;
+            MouseTo(Centre(*g), true);
+            nextTap_ = now + 0.12;
+        }
+        return;
+    }
+    float speed = std::fabs(vc->Speed());
+    bool stopping = in.handbrake > 0.5f || in.brake > 0.3f;
+    float want = Clamp(drive_.TargetSpeed(), 3.0f, 5.0f);
+    bool moving = std::fabs(in.throttle) > 0.05f;
+    bool bend = wheel && std::fabs(in.steer) > 0.35f;
+    ++framesInTurn_;
+    Turn next = Turn::None;
+    if (stopping) {
+        next = Turn::Brake;
+    } else if (bend) {
+        // Turn the wheel to where it should be, then a short dab of gas before it has sprung back far, then the
+        // wheel again: slow, but the van turns tight. Once rolling it coasts round on the wheel alone.
+        float target = Clamp(in.steer * 1.15f, -1.0f, 1.0f);
+        if (turn_ == Turn::Gas) {
+            next = double(framesInTurn_) * dt < 0.2 && speed < 2.8f ? Turn::Gas : Turn::Wheel;
+        } else {
+            bool set = turn_ == Turn::Wheel && framesInTurn_ >= 2 && std::fabs(wheel->GetClampedValue() - target) < 0.12f;
+            next = set && speed < 1.8f && moving ? Turn::Gas : Turn::Wheel;
+        }
+    } else if (wheel && std::fabs(in.steer) > 0.12f &&
+               ((turn_ == Turn::Wheel && framesInTurn_ < 4) || (turn_ != Turn::Wheel && framesInTurn_ > 10))) {
+        next = Turn::Wheel; // a small correction now and then
+    } else if (speed < want && moving) {
+        next = Turn::Gas;
+    } else if (speed > want + 2.0f) {
+        next = Turn::Brake;
+    }
+    if (getenv("CVBOT")) fprintf(stderr, "t=%.2f steer=%.2f thr=%.2f speed=%.2f vcsteer=%.2f turn=%d next=%d pos=%.1f,%.1f goal=%.1f rev=%d\n", now, in.steer, in.throttle, vc->Speed(), vc->Steer(), int(turn_), int(next), gp.Van->transform().Position().x, gp.Van->transform().Position().z, drive_.DistanceToGoal(), int(drive_.Reversing()));
+    if (next != turn_) {
+        MouseUp();
+        turn_ = next;
+        framesInTurn_ = 0;
+        if (next == Turn::Wheel) {
+            wheelFrom_ = wheel->GetClampedValue();
+            Vec2 c = Centre(*wheelObj);
+            float r = UiSize(*wheelObj).y * 0.38f;
+            MouseTo(c + Vec2{0, r}, true);
+            wheelDeg_ = 90;
+            mouseOn_ = wheelObj;
+            return;
+        }
+        GameObject* pedal = next == Turn::Gas ? Ui(engine, "Gas") : next == Turn::Brake ? Ui(engine, "Brake") : nullptr;
+        if (pedal) {
+            MouseTo(Centre(*pedal), true);
+            mouseOn_ = pedal;
+        }
+        return;
+    }
+    if (turn_ == Turn::Wheel && wheel) {
+        // Drag round the rim to where the wheel should stand; clockwise is to the right. The pointer goes a
+        // quarter turn per frame at most, or the wheel would read the drag the wrong way round.
+        Vec2 c = Centre(*wheelObj);
+        float r = UiSize(*wheelObj).y * 0.38f;
+        float target = Clamp(in.steer * 1.15f, -1.0f, 1.0f);
+        float want = 90.0f - (target - wheelFrom_) * wheel->maximumSteeringAngle;
+        wheelDeg_ += Clamp(want - wheelDeg_, -90.0f, 90.0f);
+        Vec2 at = c + Vec2{std::cos(wheelDeg_ * kDeg2Rad), std::sin(wheelDeg_ * kDeg2Rad)} * r;
+        MouseTo(at, true);
+    }
+}
+
+} // namespace cv::render

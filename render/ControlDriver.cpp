@@ -1,0 +1,354 @@
+#include "render/ControlDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/InputModel.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchJoystick.h"
+#include "kits/steeringwheel/SteeringWheel.h"
+
+namespace cv::render {
+namespace {
+
+constexpr float kSteerRate = 2.6f;   // wheel travel per second while a steer key is held
+constexpr float kTiltRate = 2.5f;    // tilt per second toward the held side
+constexpr float kMaxTilt = 0.8f;     // a phone tilted about 50 degrees
+constexpr float kAimAxis = 0.6f;     // "Mouse X"/"Mouse Y" while an aim key is held
+constexpr float kStickDead = 0.22f;
+constexpr int kTapIdBase = 120;
+
+Vec2 CentreOf(const GameObject& go) {
+    auto c = UiScreenCorners(go);
+    return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+}
+
+bool IsControl(const GameObject& go) {
+    for (const auto& c : go.Components())
+        if (dynamic_cast<const PointerHandler*>(c.get()) && c->IsActiveAndEnabled()) return true;
+    return false;
+}
+
+// Names of the confirm and back buttons of the game's dialogs, most wanted first.
+// In the level list, Enter takes the furthest level that is open.
+const std::vector<std::string> kConfirm{"OkBtn", "Ok2",         "Close", "Resume", "Next",
+                                        "Retry", "PlayBtn", "NoThanksBtn", "Face"};
+const std::vector<std::string> kBack{"Resume", "Close", "CloseBtn", "BackBtn", "NoThanksBtn", "Later", "OkBtn", "Home"};
+
+} // namespace
+
+const std::vector<std::string>& ControlDriver::ControlNames() {
+    static const std::vector<std::string> names{"Gas",    "Brake",     "SteeringWheel", "Left",     "Right",
+                                                "Joystick", "Fire",    "AimSurface",    "Lock",     "Release",
+                                                "Gear",   "CameraBtn", "S_Control",     "PauseBtn"};
+    return names;
+}
+
+bool ControlDriver::Key(SDL_Keycode key, bool down, bool repeat) {
+    switch (key) {
+    case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT:
+    case SDLK_w: case SDLK_a: case SDLK_s: case SDLK_d: case SDLK_f:
+        break;
+    case SDLK_SPACE:
+        if (!repeat) edges_.push_back(down ? Edge::HandBrakeOn : Edge::HandBrakeOff);
+        break;
+    case SDLK_r:
+        if (down && !repeat) edges_.push_back(Edge::Gear);
+        break;
+    case SDLK_c:
+        if (down && !repeat) edges_.push_back(Edge::Camera);
+        break;
+    case SDLK_e:
+        if (down && !repeat) edges_.push_back(Edge::Mode);
+        break;
+    case SDLK_ESCAPE: case SDLK_AC_BACK:
+        if (down && !repeat) edges_.push_back(Edge::Back);
+        break;
+    case SDLK_RETURN: case SDLK_KP_ENTER:
+        if (down && !repeat) edges_.push_back(Edge::Confirm);
+        break;
+    default:
+        return false;
+    }
+    if (down) held_.insert(key);
+    else held_.erase(key);
+    return true;
+}
+
+bool ControlDriver::KeyHeld(std::initializer_list<SDL_Keycode> keys) const {
+    for (SDL_Keycode k : keys)
+        if (held_.count(k)) return true;
+    return false;
+}
+
+float ControlDriver::PadAxis(SDL_GameControllerAxis a) const {
+    if (!pad_) return 0;
+    float v = float(SDL_GameControllerGetAxis(pad_, a)) / 32767.0f;
+    return std::fabs(v) < kStickDead ? 0.0f : Clamp(v, -1.0f, 1.0f);
+}
+
+bool ControlDriver::PadButton(SDL_GameControllerButton b) const {
+    return pad_ && SDL_GameControllerGetButton(pad_, b) != 0;
+}
+
+void ControlDriver::Index() {
+    named_.clear();
+    buttons_.clear();
+    blockers_.clear();
+    lastModal_ = 0;
+    size_t order = 0;
+    Vec2 canvas = Screen::CanvasSize();
+    std::function<void(GameObject*)> walk = [&](GameObject* go) {
+        if (!go->ActiveInHierarchy()) return;
+        ++order;
+        if (auto* img = go->GetComponent<Image>(); img && img->IsActiveAndEnabled() && img->raycastTarget) {
+            blockers_.push_back({go, order});
+            auto c = UiScreenCorners(*go);
+            Vec2 size = c[2] - c[0];
+            if (size.x >= canvas.x * 0.95f && size.y >= canvas.y * 0.95f) lastModal_ = order;
+        }
+        if (IsControl(*go)) named_.push_back({go->Name(), go});
+        if (auto* b = go->GetComponent<Button>(); b && b->IsInteractable()) buttons_.push_back({go, order});
+        for (int i = 0; i < go->ChildCount(); ++i) walk(go->Child(i));
+    };
+    for (Canvas* c : Canvas::Roots())
+        if (c->gameObject()) walk(c->gameObject());
+}
+
+GameObject* ControlDriver::Active(const std::string& name) const {
+    for (auto it = named_.rbegin(); it != named_.rend(); ++it)
+        if (it->name == name) return it->go;
+    return nullptr;
+}
+
+bool ControlDriver::Covered(const Drawn& b) const {
+    // Something drawn later that takes presses lies over the button's centre (a lock cover, another dialog).
+    Vec2 c = CentreOf(*b.go);
+    for (const Drawn& g : blockers_)
+        if (g.order > b.order && !g.go->transform().IsChildOf(&b.go->transform()) && UiContains(*g.go, c)) return true;
+    return false;
+}
+
+GameObject* ControlDriver::PickButton(const std::vector<std::string>& names, bool afterModal) const {
+    for (const std::string& n : names)
+        for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
+            if (it->go->Name() == n && (!afterModal || it->order > lastModal_) && !Covered(*it)) return it->go;
+    return nullptr;
+}
+
+void ControlDriver::Hold(Finger& f, GameObject* target) { Hold(f, target, target ? CentreOf(*target) : Vec2{}); }
+
+void ControlDriver::Hold(Finger& f, GameObject* target, Vec2 at) {
+    if (f.down && f.target == target) return;
+    Lift(f);
+    if (!target) return;
+    f.down = true;
+    f.target = target;
+    f.at = at;
+    int id = f.id;
+    input_.Push([id, at](InputModel& m) { m.PointerDown(id, at.x, at.y); });
+}
+
+void ControlDriver::MoveTo(Finger& f, Vec2 at) {
+    if (!f.down) return;
+    f.at = at;
+    int id = f.id;
+    input_.Push([id, at](InputModel& m) { m.PointerMove(id, at.x, at.y); });
+}
+
+void ControlDriver::Lift(Finger& f) {
+    if (!f.down) return;
+    f.down = false;
+    f.target = nullptr;
+    int id = f.id;
+    input_.Push([id](InputModel& m) { m.PointerUp(id); });
+}
+
+void ControlDriver::Tap(GameObject* target) {
+    if (!target) return;
+    Vec2 at = CentreOf(*target);
+    int id = kTapIdBase + (nextTap_++ % 8);
+    // Down now, up a frame later: a press and release the control sees as a click.
+    input_.Push([id, at](InputModel& m) {
+        m.PointerDown(id, at.x, at.y);
+        m.QueuePointer({PointerEvent::Kind::Up, id, at}, 1);
+    });
+}
+
+void ControlDriver::RunEdge(Edge e) {
+    switch (e) {
+    case Edge::Gear:
+        return Tap(Active("Gear"));
+    case Edge::Camera:
+        return Tap(Active("CameraBtn"));
+    case Edge::Mode:
+        return Tap(Active("S_Control"));
+    case Edge::HandBrakeOn:
+        return Tap(Active("Lock"));
+    case Edge::HandBrakeOff:
+        return Tap(Active("Release"));
+    case Edge::Confirm: {
+        GameObject* b = PickButton(kConfirm, true);
+        return Tap(b);
+    }
+    case Edge::Back: {
+        GameObject* b = PickButton(kBack, true);
+        if (!b) b = Active("PauseBtn");
+        return Tap(b);
+    }
+    }
+}
+
+bool ControlDriver::ShootingMode() const { return Active("Fire") != nullptr && !Active("Gas"); }
+
+void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject* left, GameObject* right) {
+    if (wheel) {
+        Lift(left_), Lift(right_);
+        auto* w = wheel->GetComponent<SteeringWheel>();
+        if (!w || target == 0) {
+            Lift(wheel_);
+            return;
+        }
+        Vec2 centre = CentreOf(*wheel);
+        float radius = std::max(20.0f, UiSize(*wheel).y * 0.38f);
+        if (!wheel_.down) {
+            steerFrom_ = w->GetClampedValue();
+            steer_ = steerFrom_;
+            Hold(wheel_, wheel, centre + Vec2{0, radius});
+        }
+        // The finger runs round the rim: clockwise for a right turn, as far as the wheel turns.
+        float step = kSteerRate * dt;
+        steer_ = std::fabs(target - steer_) <= step ? target : steer_ + (target > steer_ ? step : -step);
+        float deg = 90.0f - (steer_ - steerFrom_) * w->maximumSteeringAngle;
+        MoveTo(wheel_, centre + Vec2{std::cos(deg * kDeg2Rad), std::sin(deg * kDeg2Rad)} * radius);
+        return;
+    }
+    Lift(wheel_);
+    if (left || right) {
+        Hold(left_, target < -0.3f ? left : nullptr);
+        Hold(right_, target > 0.3f ? right : nullptr);
+        return;
+    }
+    Lift(left_), Lift(right_);
+    // Neither shown: the player steers by tilting; the keys tilt the phone.
+    float step = kTiltRate * dt;
+    float want = target * kMaxTilt;
+    tilt_ = std::fabs(want - tilt_) <= step ? want : tilt_ + (want > tilt_ ? step : -step);
+    if (tilt_ != 0 || tilting_) {
+        float x = tilt_;
+        input_.Push([x](InputModel& m) { m.SetTilt(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x))); });
+        tilting_ = tilt_ != 0;
+    }
+}
+
+void ControlDriver::Update(float dt) {
+    Index();
+    for (Edge e : edges_) RunEdge(e);
+    edges_.clear();
+
+    // Pad buttons that tap once per press.
+    auto edge = [&](SDL_GameControllerButton b, Edge e) {
+        bool now = PadButton(b);
+        if (now && !padWas_[size_t(b)]) RunEdge(e);
+        padWas_[size_t(b)] = now;
+    };
+    if (pad_) {
+        edge(SDL_CONTROLLER_BUTTON_A, Edge::Confirm);
+        edge(SDL_CONTROLLER_BUTTON_B, Edge::Back);
+        edge(SDL_CONTROLLER_BUTTON_START, Edge::Back);
+        edge(SDL_CONTROLLER_BUTTON_Y, Edge::Camera);
+        edge(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Edge::Gear);
+        edge(SDL_CONTROLLER_BUTTON_BACK, Edge::Mode);
+        bool hb = PadButton(SDL_CONTROLLER_BUTTON_X);
+        if (hb != padHandBrake_) RunEdge(hb ? Edge::HandBrakeOn : Edge::HandBrakeOff);
+        padHandBrake_ = hb;
+    }
+
+    float x = 0, y = 0;
+    if (KeyHeld({SDLK_LEFT, SDLK_a}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x -= 1;
+    if (KeyHeld({SDLK_RIGHT, SDLK_d}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x += 1;
+    if (KeyHeld({SDLK_UP, SDLK_w}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP)) y += 1;
+    if (KeyHeld({SDLK_DOWN, SDLK_s}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y -= 1;
+    float stickX = PadAxis(SDL_CONTROLLER_AXIS_LEFTX), stickY = -PadAxis(SDL_CONTROLLER_AXIS_LEFTY);
+    bool throttle = y > 0 || PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.3f;
+    bool braking = y < 0 || PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.3f;
+
+    GameObject* gas = Active("Gas");
+    GameObject* joystick = nullptr;
+    for (auto it = named_.rbegin(); it != named_.rend() && !joystick; ++it)
+        if (auto* j = it->go->GetComponent<TouchJoystick>(); j && j->horizontalAxis == "Joystick Move X") joystick = it->go;
+    GameObject* fire = Active("Fire");
+
+    // Driving.
+    Hold(gas_, gas && throttle ? gas : nullptr);
+    Hold(brake_, gas && braking ? Active("Brake") : nullptr);
+    if (gas) {
+        float steer = x != 0 ? x : stickX;
+        GameObject* wheel = nullptr;
+        for (auto it = named_.rbegin(); it != named_.rend() && !wheel; ++it)
+            if (it->go->GetComponent<SteeringWheel>()) wheel = it->go;
+        Steer(steer, dt, wheel, Active("Left"), Active("Right"));
+    } else {
+        Lift(wheel_), Lift(left_), Lift(right_);
+        if (tilting_ || tilt_ != 0) Steer(0, 1e3f, nullptr, nullptr, nullptr);
+    }
+
+    // On foot: one finger on the joystick, pushed the way the keys or the stick point.
+    Vec2 walk{x != 0 ? x : stickX, y != 0 ? y : stickY};
+    if (!gas && joystick && walk.Length() > 0.1f) {
+        if (walk.Length() > 1) walk = walk / walk.Length();
+        auto* j = joystick->GetComponent<TouchJoystick>();
+        Vec2 centre = CentreOf(*joystick);
+        Hold(walk_, joystick, centre);
+        MoveTo(walk_, centre + walk * (j->movementRange * 0.95f));
+    } else {
+        Lift(walk_);
+    }
+
+    // Shooting: hold fire; aim with the axes and a finger dragging the aim surface.
+    bool shooting = fire && !gas;
+    bool wantFire = KeyHeld({SDLK_f}) || PadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || mouseFire_;
+    Hold(fire_, shooting && wantFire ? fire : nullptr);
+    Vec2 aim{x != 0 ? x : PadAxis(SDL_CONTROLLER_AXIS_RIGHTX), y != 0 ? y : -PadAxis(SDL_CONTROLLER_AXIS_RIGHTY)};
+    bool aimNow = shooting && !joystick && aim.Length() > 0.1f;
+    if (aimNow || aiming_) {
+        Vec2 a = aimNow ? aim * kAimAxis : Vec2{};
+        input_.Push([a](InputModel& m) {
+            m.SetAxis("Mouse X", a.x);
+            m.SetAxis("Mouse Y", a.y);
+        });
+        aiming_ = aimNow;
+    }
+    GameObject* surface = Active("AimSurface");
+    if (aimNow && surface) {
+        Vec2 c = CentreOf(*surface) + Vec2{0, -60};
+        Hold(aim_, surface, c);
+        aimWiggle_ = !aimWiggle_;
+        MoveTo(aim_, c + Vec2{aimWiggle_ ? 1.0f : -1.0f, 0});
+    } else {
+        Lift(aim_);
+    }
+}
+
+void ControlDriver::ReleaseAll() {
+    held_.clear();
+    edges_.clear();
+    mouseFire_ = false;
+    for (Finger* f : {&gas_, &brake_, &wheel_, &left_, &right_, &walk_, &fire_, &aim_}) Lift(*f);
+    if (aiming_) {
+        input_.Push([](InputModel& m) {
+            m.SetAxis("Mouse X", 0);
+            m.SetAxis("Mouse Y", 0);
+        });
+        aiming_ = false;
+    }
+}
+
+} // namespace cv::render

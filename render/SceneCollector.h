@@ -1,0 +1,54 @@
+#pragma once
+// Turns the loaded scenes into draw lists, reading only. An object with a Renderable is drawn as it says;
+// what the game's objects are decides the finer look: a VehicleController's body is a cash van, a traffic
+// car (PathFollower) gets a cabin and turning wheels, gangsters and the walking character are small people
+// with swinging legs, trigger spots tagged "park", "pick", "drop" and "ride" glow on the ground, gang zones
+// are faint red areas, and blasts and muzzle flashes flicker. The static city under the "World" object is
+// left to CityDecor, which draws it from the content with more detail.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/DrawLists.h"
+#include "render/PoseInterpolator.h"
+
+namespace cv {
+class Engine;
+class GameObject;
+class Renderable;
+class Scene;
+} // namespace cv
+
+namespace cv::render {
+
+class SceneCollector {
+  public:
+    // `skipWorld`: leave out the objects under the root named "World" (drawn by CityDecor).
+    void Collect(Engine& engine, const PoseInterpolator& poses, bool skipWorld, float time, float dt,
+                 DrawLists& out);
+    void Reset() { walkers_.clear(); }
+
+  private:
+    struct Walker {
+        Vec3 last{};
+        float phase = 0;
+        float speed = 0;
+        bool seen = false;
+        bool known = false;
+    };
+    void Object(const GameObject& go, const Mat4& m, DrawLists& out);
+    void Van(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    void Car(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    void Person(const GameObject& go, const Mat4& m, const Renderable* r, bool gangster, DrawLists& out);
+    void Spot(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    void GangZone(const GameObject& go, const Mat4& m, DrawLists& out);
+    void Blast(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    void Flash(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    void Shape(const GameObject& go, const Mat4& m, const Renderable& r, DrawLists& out);
+
+    std::unordered_map<const GameObject*, Walker> walkers_;
+    float time_ = 0, dt_ = 0;
+    uint64_t frame_ = 0;
+};
+
+} // namespace cv::render

@@ -1,0 +1,309 @@
+#include "render/TestScript.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "render/AdOverlay.h"
+
+namespace cv::render {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    std::string s;
+    while (in >> s) {
+        if (s[0] == '#') break;
+        w.push_back(s);
+    }
+    return w;
+}
+
+bool Number(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+constexpr int kClickFrames = 3; // frames the button stays down in a click
+
+} // namespace
+
+TestScript::TestScript(std::vector<std::string> lines, Host host) : lines_(std::move(lines)), host_(std::move(host)) {}
+
+TestScript TestScript::FromFile(const std::string& path, Host host) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("the test script " + path + " cannot be read");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return TestScript(std::move(lines), std::move(host));
+}
+
+bool TestScript::Fail(const std::string& why) {
+    error_ = "script line " + std::to_string(next_) + ": " + why;
+    state_ = State::Failed;
+    return false;
+}
+
+GameObject* TestScript::Find(Engine& engine, const std::string& path) const {
+    for (Scene* s : engine.LoadedScenes())
+        if (GameObject* g = s->FindPath(path)) return g;
+    return nullptr;
+}
+
+bool TestScript::Point(Engine& engine, const std::vector<std::string>& w, size_t at, Vec2& out) {
+    if (w.size() > at + 1) {
+        double x = 0, y = 0;
+        if (Number(w[at], x) && Number(w[at + 1], y)) {
+            out = {float(x), float(y)};
+            return true;
+        }
+    }
+    if (w.size() <= at) return Fail("a point (X Y or a path) is missing");
+    GameObject* go = Find(engine, w[at]);
+    if (!go) return Fail("there is no object at " + w[at]);
+    if (!go->ActiveInHierarchy()) return Fail(w[at] + " is not active");
+    auto c = UiScreenCorners(*go);
+    out = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+    return true;
+}
+
+void TestScript::Mouse(Vec2 canvas, Uint32 type) {
+    Vec2 win = host_.canvasToWindow(canvas);
+    SDL_Event e{};
+    if (type == SDL_MOUSEMOTION) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = host_.windowId;
+        e.motion.x = int(win.x + 0.5f);
+        e.motion.y = int(win.y + 0.5f);
+        e.motion.xrel = int(win.x - host_.canvasToWindow(mouseAt_).x);
+        e.motion.yrel = int(win.y - host_.canvasToWindow(mouseAt_).y);
+        e.motion.state = 0;
+    } else {
+        e.type = type;
+        e.button.windowID = host_.windowId;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = int(win.x + 0.5f);
+        e.button.y = int(win.y + 0.5f);
+    }
+    mouseAt_ = canvas;
+    SDL_PushEvent(&e);
+}
+
+void TestScript::KeyEvent(const std::string& name, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = host_.windowId;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    SDL_PushEvent(&e);
+}
+
+TestScript::State TestScript::Step(Engine& engine, double now) {
+    if (state_ != State::Running) return state_;
+    // Finish the command in progress first.
+    switch (wait_) {
+    case Wait::None:
+        break;
+    case Wait::Until:
+        if (now < until_) return state_;
+        break;
+    case Wait::Frames:
+        if (--frames_ > 0) return state_;
+        break;
+    case Wait::Condition:
+        if (!condition_()) {
+            if (now >= until_) {
+                Fail("timed out waiting " + conditionWhat_);
+                return state_;
+            }
+            return state_;
+        }
+        break;
+    case Wait::Release:
+        if (--frames_ > 0) return state_;
+        Mouse(mouseAt_, SDL_MOUSEBUTTONUP);
+        break;
+    case Wait::KeyUp:
+        if (now < until_) return state_;
+        KeyEvent(heldKey_, false);
+        break;
+    case Wait::Play: {
+        bool early = !until_what_.empty();
+        ControlBot::Result stopAt = until_what_ == "onfoot"     ? ControlBot::Result::OnFoot
+                                    : until_what_ == "gunfight" ? ControlBot::Result::Gunfight
+                                                                : ControlBot::Result::Won;
+        ControlBot::Result r = bot_->Step(engine, now, float(std::max(1e-3, now - lastStep_)), stopAt);
+        lastStep_ = now;
+        if (early && r == stopAt) {
+            bot_->Release();
+            bot_.reset();
+            break;
+        }
+        if (early && r == ControlBot::Result::Won) {
+            Fail("the level was won before it got to " + until_what_);
+            return state_;
+        }
+        if (r == ControlBot::Result::Lost) {
+            bot_->Release();
+            Fail("the level was lost after " + std::to_string(bot_->Stages()) + " stages");
+            return state_;
+        }
+        if (r == ControlBot::Result::Playing) {
+            if (now >= until_ && until_what_ == "time") {
+                bot_->Release();
+                bot_.reset();
+                break;
+            }
+            if (now >= until_) {
+                bot_->Release();
+                Fail("the level was not won in time (" + std::to_string(bot_->Stages()) + " stages done)");
+            }
+            return state_;
+        }
+        bot_.reset();
+        break;
+    }
+    case Wait::AdClose:
+        if (AdOverlay::Covering()) {
+            Mouse(AdOverlay::ClosePoint(), SDL_MOUSEMOTION);
+            Mouse(AdOverlay::ClosePoint(), SDL_MOUSEBUTTONDOWN);
+            wait_ = Wait::Release;
+            frames_ = kClickFrames;
+            return state_;
+        }
+        if (now < until_) return state_;
+        break;
+    }
+    wait_ = Wait::None;
+    while (state_ == State::Running && next_ < lines_.size()) {
+        std::vector<std::string> w = Words(lines_[next_++]);
+        if (w.empty()) continue;
+        if (!Run(engine, w, now)) break;
+        if (wait_ != Wait::None) break;
+    }
+    if (state_ == State::Running && wait_ == Wait::None && next_ >= lines_.size()) state_ = State::Finished;
+    return state_;
+}
+
+bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double now) {
+    const std::string& cmd = w[0];
+    double v = 0;
+    auto seconds = [&](size_t i, double def) {
+        double s = def;
+        if (w.size() > i && !Number(w[i], s)) s = def;
+        return s;
+    };
+    if (cmd == "wait") {
+        if (w.size() < 2 || !Number(w[1], v)) return Fail("usage: wait SECONDS");
+        wait_ = Wait::Until;
+        until_ = now + v;
+        return true;
+    }
+    if (cmd == "frames") {
+        if (w.size() < 2 || !Number(w[1], v)) return Fail("usage: frames N");
+        wait_ = Wait::Frames;
+        frames_ = int(v);
+        return true;
+    }
+    if (cmd == "waitscene") {
+        if (w.size() < 2 || !Number(w[1], v)) return Fail("usage: waitscene N [SECONDS]");
+        int scene = int(v);
+        Engine* e = &engine;
+        condition_ = [e, scene] { return e->ActiveSceneIndex() == scene; };
+        conditionWhat_ = "for scene " + w[1];
+        wait_ = Wait::Condition;
+        until_ = now + seconds(2, 30);
+        return true;
+    }
+    if (cmd == "waitfor" || cmd == "waitgone") {
+        if (w.size() < 2) return Fail("usage: " + cmd + " PATH [SECONDS]");
+        bool want = cmd == "waitfor";
+        std::string path = w[1];
+        condition_ = [this, &engine, path, want] {
+            GameObject* g = Find(engine, path);
+            return (g && g->ActiveInHierarchy()) == want;
+        };
+        conditionWhat_ = (want ? "for " : "for the end of ") + path;
+        wait_ = Wait::Condition;
+        until_ = now + seconds(2, 30);
+        return true;
+    }
+    if (cmd == "click" || cmd == "down" || cmd == "move") {
+        Vec2 p;
+        if (!Point(engine, w, 1, p)) return false;
+        Mouse(p, SDL_MOUSEMOTION);
+        if (cmd == "move") return true;
+        Mouse(p, SDL_MOUSEBUTTONDOWN);
+        if (cmd == "click") {
+            wait_ = Wait::Release;
+            frames_ = kClickFrames;
+        }
+        return true;
+    }
+    if (cmd == "up") {
+        Mouse(mouseAt_, SDL_MOUSEBUTTONUP);
+        return true;
+    }
+    if (cmd == "key" || cmd == "keydown" || cmd == "keyup" || cmd == "hold") {
+        if (w.size() < 2) return Fail("usage: " + cmd + " KEYNAME");
+        if (SDL_GetKeyFromName(w[1].c_str()) == SDLK_UNKNOWN) return Fail("there is no key named " + w[1]);
+        if (cmd == "keyup") {
+            KeyEvent(w[1], false);
+            return true;
+        }
+        KeyEvent(w[1], true);
+        if (cmd == "keydown") return true;
+        heldKey_ = w[1];
+        wait_ = Wait::KeyUp;
+        until_ = now + (cmd == "hold" ? seconds(2, 0.1) : 0.08);
+        return true;
+    }
+    if (cmd == "autoplay") {
+        if (w.size() < 2 || (w[1] != "keys" && w[1] != "mouse")) return Fail("usage: autoplay keys|mouse [SECONDS]");
+        ControlBot::Host bh{host_.canvasToWindow, host_.windowId};
+        bot_ = std::make_unique<ControlBot>(w[1] == "keys" ? ControlBot::Hand::Keys : ControlBot::Hand::Mouse, bh);
+        wait_ = Wait::Play;
+        until_ = now + seconds(2, 300);
+        until_what_ = w.size() > 3 ? w[3] : "";
+        if (!until_what_.empty() && until_what_ != "onfoot" && until_what_ != "gunfight" && until_what_ != "time")
+            return Fail("autoplay stops at onfoot, gunfight or time, not " + until_what_);
+        lastStep_ = now;
+        return true;
+    }
+    if (cmd == "closead") {
+        wait_ = Wait::AdClose;
+        until_ = now + seconds(1, 3);
+        return true;
+    }
+    if (cmd == "shot" || cmd == "layout") {
+        if (w.size() < 2) return Fail("usage: " + cmd + " FILE");
+        (cmd == "shot" ? host_.requestShot : host_.writeLayout)(w[1]);
+        if (cmd == "shot") {
+            // The picture is taken as the next frame is drawn.
+            wait_ = Wait::Frames;
+            frames_ = 2;
+        }
+        return true;
+    }
+    if (cmd == "quit") {
+        state_ = State::Finished;
+        next_ = lines_.size();
+        return true;
+    }
+    return Fail("unknown command '" + cmd + "'");
+}
+
+} // namespace cv::render

@@ -1,0 +1,82 @@
+#pragma once
+// A hidden test aid of the window (the file named by $CASHVAN_SCRIPT): plays the real window by putting mouse
+// and key events into SDL's own event queue, so they take the same road as a player's, and saves pictures.
+// One command a line; '#' starts a comment. Points are reference pixels (1280 x 720, origin bottom left) or a
+// UI object's path ("/Canvas/Panel/Button": the centre of its laid-out rect).
+//
+//   wait S                  let S seconds pass         frames N          let N frames pass
+//   waitscene N [S]         until scene N is active (fail after S seconds, default 30)
+//   waitfor PATH [S]        until that object is active     waitgone PATH [S]   until it is not
+//   click POINT             press and release the mouse there (held for a few frames)
+//   down POINT / move POINT / up                     the mouse button, step by step
+//   key NAME / keydown NAME / keyup NAME / hold NAME S   keys by SDL name ("Up", "Space", "Return")
+//   closead [S]             if a full-screen ad shows within S seconds, click its close control
+//   autoplay keys|mouse [S] [UNTIL]  play the level with the keyboard alone or the mouse alone until it is won
+//                           (UNTIL: "onfoot", "gunfight" to stop there, "time" to stop after S seconds); fails
+//                           when it is lost or not done within S seconds (default 300)
+//   shot FILE               save the frame (.png, or .ppm)
+//   layout FILE             save the active UI elements and their rects as JSON
+//   quit                    end the program (exit code 0)
+// A command that cannot be done (a path that is not there, a wait that runs out) ends the program with
+// exit code 3 and says why on standard error.
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "render/ControlBot.h"
+
+namespace cv {
+class Engine;
+class GameObject;
+} // namespace cv
+
+namespace cv::render {
+
+class TestScript {
+  public:
+    struct Host {
+        std::function<Vec2(Vec2 canvas)> canvasToWindow;
+        std::function<void(const std::string&)> requestShot;
+        std::function<void(const std::string&)> writeLayout;
+        Uint32 windowId = 0;
+    };
+    enum class State { Running, Finished, Failed };
+
+    TestScript(std::vector<std::string> lines, Host host);
+    static TestScript FromFile(const std::string& path, Host host);
+
+    // Runs commands until one has to wait; call once per frame before the window's events are read.
+    State Step(Engine& engine, double now);
+    const std::string& Error() const { return error_; }
+
+  private:
+    bool Run(Engine& engine, const std::vector<std::string>& w, double now);
+    bool Point(Engine& engine, const std::vector<std::string>& w, size_t at, Vec2& out);
+    GameObject* Find(Engine& engine, const std::string& path) const;
+    void Mouse(Vec2 canvas, Uint32 type);
+    void KeyEvent(const std::string& name, bool down);
+    bool Fail(const std::string& why);
+
+    std::vector<std::string> lines_;
+    Host host_;
+    size_t next_ = 0;
+    std::string error_;
+    State state_ = State::Running;
+    // A command in progress.
+    enum class Wait { None, Until, Frames, Condition, Release, KeyUp, AdClose, Play } wait_ = Wait::None;
+    double until_ = 0;
+    int frames_ = 0;
+    std::function<bool()> condition_;
+    std::string conditionWhat_;
+    std::string heldKey_;
+    Vec2 mouseAt_{};
+    std::unique_ptr<ControlBot> bot_;
+    double lastStep_ = 0;
+    std::string until_what_;
+};
+
+} // namespace cv::render

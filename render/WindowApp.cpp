@@ -1,0 +1,597 @@
+#include "render/WindowApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include "app/GameSetup.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModel.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Tap.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/mission/UIManager.h"
+#include "game/scenes/GameContent.h"
+#include "kits/adnetwork/AdNetwork.h"
+#include "render/AdOverlay.h"
+#include "render/AudioOutput.h"
+#include "render/CityDecor.h"
+#include "render/ControlDriver.h"
+#include "render/Gl.h"
+#include "render/LayoutDump.h"
+#include "render/PointerInput.h"
+#include "render/SceneRenderer.h"
+#include "render/Screenshot.h"
+#include "render/TestScript.h"
+#include "render/TextPainter.h"
+#include "render/UiRenderer.h"
+#include "render/WindowInput.h"
+
+namespace cv::render {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kStartupScene = 0, kGameplayScene = 3;
+
+double Seconds(Uint64 counter) { return double(counter) / double(SDL_GetPerformanceFrequency()); }
+
+bool HasWorldRoot(Engine& e) {
+    Scene* s = e.ActiveScene();
+    if (!s) return false;
+    for (GameObject* r : s->Roots())
+        if (r->Name() == "World") return true;
+    return false;
+}
+
+// The view matrix of a camera pose, in the engine's convention (see engine/camera/Camera.h).
+Mat4 ViewOf(const Mat4& pose) {
+    Vec3 right = pose.Column(0).Normalized(), up = pose.Column(1).Normalized(), fwd = pose.Column(2).Normalized();
+    Vec3 pos = pose.Column(3);
+    Mat4 m;
+    auto row = [&](int r, Vec3 axis, float sign) {
+        m(r, 0) = sign * axis.x, m(r, 1) = sign * axis.y, m(r, 2) = sign * axis.z;
+        m(r, 3) = -sign * Dot(axis, pos);
+    };
+    row(0, right, 1);
+    row(1, up, 1);
+    row(2, fwd, -1);
+    return m;
+}
+
+// The objective dialog's close button, once the level shows it.
+GameObject* ObjectiveClose(Engine& e) {
+    for (Scene* s : e.LoadedScenes())
+        for (const auto& o : s->Objects())
+            if (auto* ui = o->GetComponent<UIManager>(); ui && ui->Screens && ui->Screens->ChildCount() > 0) {
+                GameObject* dialog = ui->Screens->Child(0);
+                if (!dialog->ActiveInHierarchy()) return nullptr;
+                std::vector<GameObject*> stack{dialog};
+                while (!stack.empty()) {
+                    GameObject* g = stack.back();
+                    stack.pop_back();
+                    if (auto* b = g->GetComponent<Button>())
+                        for (const auto& bind : b->ClickBindings())
+                            if (bind.op == "CrossBtn") return g;
+                    for (int i = 0; i < g->ChildCount(); ++i) stack.push_back(g->Child(i));
+                }
+            }
+    return nullptr;
+}
+
+} // namespace
+
+WindowApp::WindowApp(WindowOptions opts) : opts_(std::move(opts)) {}
+
+WindowApp::~WindowApp() {
+    // The game goes before the window it draws into and the audio device it plays on.
+    controls_.reset();
+    pointers_.reset();
+    engine_.reset();
+    audio_.reset();
+    scene_.reset();
+    ui_.reset();
+    if (imguiUp_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (pad_) SDL_GameControllerClose(pad_);
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlUp_) SDL_Quit();
+    Log::Shutdown();
+}
+
+WindowApp::Open WindowApp::OpenWindow() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool chosen = driver && *driver;
+#ifdef __linux__
+    // Without X or Wayland there is nothing to show a window on (SDL would fall back to drawing off screen).
+    if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return Open::NoDisplay;
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Open::NoDisplay;
+    sdlUp_ = true;
+    std::string used = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!chosen && (used == "offscreen" || used == "dummy")) return Open::NoDisplay;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const char* msaa = std::getenv("CASHVAN_MSAA");
+    int samples = msaa ? std::atoi(msaa) : 4;
+    for (int attempt = 0; attempt < 2 && !gl_; ++attempt) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow("Cash Van", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) {
+            if (window_) SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            samples = 0;
+        }
+    }
+    if (!gl_) {
+        std::cerr << "cashvan: cannot open an OpenGL 3.3 window (" << SDL_GetError() << ").\n";
+        return Open::Failed;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
+        refreshHz_ = mode.refresh_rate;
+    if (samples > 0) glEnable(GL_MULTISAMPLE);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // the UI is ours; ImGui keeps no settings
+    io.LogFilename = nullptr;
+    text_ = std::make_unique<TextPainter>();
+    text_->LoadFonts();
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiUp_ = true;
+    scene_ = std::make_unique<SceneRenderer>();
+    ui_ = std::make_unique<UiRenderer>(*text_);
+    ads_ = std::make_unique<AdOverlay>(*text_);
+    return Open::Ok;
+}
+
+void WindowApp::UpdatePixelSize() {
+    SDL_GL_GetDrawableSize(window_, &pixelW_, &pixelH_);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (pointers_ && ww > 0 && wh > 0) pointers_->SetPixelRatio(float(pixelW_) / float(ww), float(pixelH_) / float(wh));
+    Screen::SetPixelSize(float(std::max(1, pixelW_)), float(std::max(1, pixelH_)));
+}
+
+Vec2 WindowApp::CanvasToWindow(Vec2 canvas) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float s = Screen::ScaleFactor();
+    float rx = pixelW_ > 0 ? float(ww) / float(pixelW_) : 1, ry = pixelH_ > 0 ? float(wh) / float(pixelH_) : 1;
+    return {canvas.x * s * rx, (float(pixelH_) - canvas.y * s) * ry};
+}
+
+void WindowApp::StartGame() {
+    std::error_code ec;
+    if (!opts_.dataDir.empty()) std::filesystem::create_directories(opts_.dataDir, ec);
+    Log::Configure(opts_.dataDir, false);
+    EngineOptions eo;
+    eo.dataDir = opts_.dataDir;
+    eo.inMemoryStore = opts_.dataDir.empty();
+    eo.realClock = true;
+    engine_ = std::make_unique<Engine>(eo);
+    SetUpGame(*engine_, GameSetupOptions{opts_.dataDir, opts_.settingsFile, false});
+    engine_->App().SetDisplayRefreshRate(refreshHz_);
+    engine_->App().SetLaunchOpener(!automated_);
+
+    input_ = std::make_shared<WindowInput>();
+    Input::Model().AddSource(input_);
+    pointers_ = std::make_unique<PointerInput>(*input_);
+    controls_ = std::make_unique<ControlDriver>(*input_);
+    UpdatePixelSize();
+    audio_ = std::make_unique<AudioOutput>();
+    CityDecor::Build(GameContent::Get().world, statics_);
+    staticsBuilt_ = true;
+    if (!engine_->LoadScene(kStartupScene)) throw std::runtime_error("the start-up scene could not be loaded");
+}
+
+void WindowApp::SetBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    pointers_->ReleaseAll();
+    controls_->ReleaseAll();
+    audio_->SetPaused(background);
+    // A full-screen ad keeps the game paused until it is closed, whatever the window does.
+    if (background || !adCovering_) engine_->SetApplicationPaused(background);
+}
+
+void WindowApp::Event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        return;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A test drives the window without a window manager; focus is not its business.
+            if (!automated_) focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdatePixelSize();
+            break;
+        default:
+            break;
+        }
+        SetBackground(!focused_ || minimised_);
+        return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        SDL_Keycode key = e.key.keysym.sym;
+        if (down && key == SDLK_F11 && !e.key.repeat) {
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            return;
+        }
+        if (down && key == SDLK_h && !e.key.repeat) {
+            help_ = !help_;
+            return;
+        }
+        if (adCovering_) {
+            // The ad's own back button: Esc closes it as the close control does.
+            if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) AdOverlay::Close();
+            return;
+        }
+        if (!background_) controls_->Key(key, down, e.key.repeat != 0);
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
+        if (adCovering_) {
+            if (AdOverlay::HitsClose(pointers_->WindowToCanvas(float(e.button.x), float(e.button.y)))) AdOverlay::Close();
+            return;
+        }
+        if (help_) {
+            help_ = false;
+            return;
+        }
+        pointers_->MouseMove(float(e.button.x), float(e.button.y));
+        pointers_->MouseDown(float(e.button.x), float(e.button.y));
+        if (controls_->ShootingMode()) controls_->SetMouseFire(true);
+        return;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
+        pointers_->MouseUp();
+        controls_->SetMouseFire(false);
+        return;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || adCovering_) return;
+        pointers_->MouseMove(float(e.motion.x), float(e.motion.y));
+        return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (adCovering_) {
+            if (e.type == SDL_FINGERDOWN &&
+                AdOverlay::HitsClose(pointers_->WindowToCanvas(e.tfinger.x * float(ww), e.tfinger.y * float(wh))))
+                AdOverlay::Close();
+            return;
+        }
+        if (e.type == SDL_FINGERDOWN) pointers_->FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
+        else if (e.type == SDL_FINGERMOTION) pointers_->FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
+        else pointers_->FingerUp(e.tfinger.fingerId);
+        return;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) {
+            pad_ = SDL_GameControllerOpen(e.cdevice.which);
+            if (pad_ && SDL_GameControllerHasSensor(pad_, SDL_SENSOR_ACCEL))
+                SDL_GameControllerSetSensorEnabled(pad_, SDL_SENSOR_ACCEL, SDL_TRUE);
+            controls_->SetPad(pad_);
+        }
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+            controls_->ReleaseAll();
+            SDL_GameControllerClose(pad_);
+            pad_ = nullptr;
+            controls_->SetPad(nullptr);
+        }
+        return;
+    case SDL_CONTROLLERSENSORUPDATE:
+    case SDL_SENSORUPDATE: {
+        const float* d = e.type == SDL_SENSORUPDATE ? e.sensor.data : e.csensor.data;
+        if (e.type == SDL_SENSORUPDATE && SDL_SensorGetType(SDL_SensorFromInstanceID(e.sensor.which)) != SDL_SENSOR_ACCEL)
+            return;
+        if (e.type == SDL_CONTROLLERSENSORUPDATE && e.csensor.sensor != SDL_SENSOR_ACCEL) return;
+        // Metres per second squared to units of gravity, as the game reads its accelerometer.
+        float x = d[0] / SDL_STANDARD_GRAVITY, y = d[1] / SDL_STANDARD_GRAVITY, z = d[2] / SDL_STANDARD_GRAVITY;
+        input_->Push([x, y, z](InputModel& m) { m.SetTilt(x, y, z); });
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void WindowApp::Events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Event(e);
+}
+
+void WindowApp::ScreenshotRun() {
+    double now = Seconds(SDL_GetPerformanceCounter());
+    switch (shotStep_) {
+    case ShotStep::LoadLevel:
+        // Straight into the level once the start-up scene's services are up.
+        if (engine_->Clock().frameCount < 2) return;
+        LevelSelection::Level_Index = opts_.level;
+        engine_->LoadScene(kGameplayScene);
+        shotStep_ = ShotStep::CloseObjective;
+        shotAt_ = now + 10;
+        return;
+    case ShotStep::CloseObjective:
+        if (GameObject* close = ObjectiveClose(*engine_)) {
+            std::string err;
+            if (TapControl(close, &err)) {
+                shotStep_ = ShotStep::Play;
+                shotAt_ = now + opts_.after;
+            }
+        } else if (now > shotAt_) {
+            shotStep_ = ShotStep::Play; // no dialog to close: take the level as it is
+            shotAt_ = now + opts_.after;
+        }
+        return;
+    case ShotStep::Play:
+        if (now >= shotAt_ && !pendingShot_) {
+            pendingShot_ = opts_.screenshot;
+            shotStep_ = ShotStep::Done;
+        }
+        return;
+    case ShotStep::Done:
+        return;
+    }
+}
+
+void WindowApp::DrawHelp() {
+    UiPainter p(ImGui::GetForegroundDrawList());
+    float s = Screen::ScaleFactor();
+    Vec2 canvas = Screen::CanvasSize();
+    UiSpace space{s, float(pixelH_)};
+    Vec2 size{760, 540};
+    Vec2 min{(canvas.x - size.x) * 0.5f, (canvas.y - size.y) * 0.5f};
+    Frame f = Frame::Rect(space.ToPx({min.x, min.y + size.y}), space.ToPx({min.x + size.x, min.y}));
+    p.List()->AddRectFilled({0, 0}, {float(pixelW_), float(pixelH_)}, Rgba(0, 0, 0, 0.45f));
+    p.FillAll(f, 24 * s, Rgba(0.13f, 0.19f, 0.31f, 0.97f));
+    p.RoundRectLine(f, 2, 2, f.w - 2, f.h - 2, 24 * s, Rgba(0.98f, 0.76f, 0.2f, 0.9f), 3 * s);
+    text_->Centred(p, f.L(f.w * 0.5f, f.h - 50 * s), "KEYS", 44 * s, Rgba(0.98f, 0.76f, 0.2f, 1));
+    const char* rows[][2] = {{"Arrows / WASD", "steer, gas and brake - walk - aim"},
+                             {"Space", "hand brake (while held)"},
+                             {"R", "gear: drive / reverse"},
+                             {"C", "camera view"},
+                             {"F or left click", "fire (shooting mode)"},
+                             {"E", "switch shooting / driving"},
+                             {"Enter", "confirm the open dialog"},
+                             {"Esc", "pause / back / close"},
+                             {"F11", "full screen"},
+                             {"H", "show or hide this help"}};
+    float y = f.h - 110 * s;
+    for (auto& r : rows) {
+        text_->Draw(p, f.Sub(40 * s, y - 20 * s, 300 * s, y + 20 * s), r[0], 26 * s, Rgba(0.98f, 0.76f, 0.2f, 1),
+                    TextAnchor::MiddleLeft);
+        text_->Draw(p, f.Sub(310 * s, y - 20 * s, f.w - 30 * s, y + 20 * s), r[1], 26 * s, Rgba(1, 1, 1, 1),
+                    TextAnchor::MiddleLeft);
+        y -= 41 * s;
+    }
+}
+
+void WindowApp::Draw(float dt) {
+    UpdatePixelSize();
+    float time = float(engine_->Clock().unscaledTime);
+    glViewport(0, 0, pixelW_, pixelH_);
+    Camera* cam = Camera::Main();
+    if (cam) {
+        SceneView view;
+        Mat4 pose = poses_.CameraPose(*cam);
+        view.view = ViewOf(pose);
+        view.projection = Mat4::From(cam->ProjectionMatrix());
+        view.eye = pose.Column(3);
+        view.forward = pose.Column(2).Normalized();
+        view.width = pixelW_, view.height = pixelH_;
+        view.scale = renderScale_;
+        view.time = time;
+        bool city = staticsBuilt_ && HasWorldRoot(*engine_);
+        moving_.Clear();
+        collector_.Collect(*engine_, poses_, city, time, dt, moving_);
+        static const DrawLists kNone;
+        scene_->Render(view, city ? statics_ : kNone, moving_);
+    } else {
+        glClearColor(0.06f, 0.09f, 0.16f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {float(pixelW_), float(pixelH_)};
+    io.DisplayFramebufferScale = {1, 1};
+    io.DeltaTime = std::max(dt, 1e-4f);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    UiPainter p(ImGui::GetBackgroundDrawList());
+    ui_->Draw(p, &GameContent::Get().world, time);
+    if (kits::AdNetwork* net = kits::AdNetwork::Instance()) {
+        UiPainter top(ImGui::GetForegroundDrawList());
+        ads_->Draw(top, net->SimState(), time);
+    }
+    if (help_) DrawHelp();
+    else if (!automated_ && time < 8.0f) {
+        UiPainter top(ImGui::GetForegroundDrawList());
+        float s = Screen::ScaleFactor();
+        text_->Draw(top, Frame::Rect({12 * s, float(pixelH_) - 40 * s}, {400 * s, float(pixelH_) - 8 * s}),
+                    "Press H for the keys", 22 * s, Rgba(1, 1, 1, 0.8f), TextAnchor::MiddleLeft);
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    if (pendingShot_) {
+        SaveScreenshot(*pendingShot_, pixelW_, pixelH_);
+        pendingShot_.reset();
+        if (!script_ && shotStep_ == ShotStep::Done) quit_ = true;
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+void WindowApp::Pace(double frameStart) {
+    // With vsync the swap waits for the display; without it (or below the display's rate) we wait ourselves.
+    int target = engine_->App().TargetFrameRate();
+    int fps = target > 0 ? std::min(target, 240) : refreshHz_;
+    if (vsync_ && (target <= 0 || target >= refreshHz_)) return;
+    double period = 1.0 / std::max(1, fps);
+    double now = Seconds(SDL_GetPerformanceCounter());
+    if (nextDeadline_ < frameStart - period || nextDeadline_ > now + period) nextDeadline_ = frameStart;
+    nextDeadline_ += period;
+    double wait = nextDeadline_ - now;
+    if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
+    while (Seconds(SDL_GetPerformanceCounter()) < nextDeadline_) std::this_thread::yield();
+}
+
+void WindowApp::AdaptScale(double dt) {
+    if (fixedScale_ || dt <= 0 || dt > 0.5) return;
+    // Smoothed frame time against the display's period: draw the 3D view smaller when frames run long,
+    // larger again when there is plenty of room.
+    double period = 1.0 / std::max(30, refreshHz_);
+    frameAvg_ = frameAvg_ <= 0 ? dt : frameAvg_ + (dt - frameAvg_) * 0.05;
+    scaleHold_ -= dt;
+    if (scaleHold_ > 0) return;
+    if (frameAvg_ > period * 1.35 && renderScale_ > 0.5f) {
+        renderScale_ = std::max(0.5f, renderScale_ - 0.125f);
+        scaleHold_ = 1.5;
+        frameAvg_ = 0;
+    } else if (frameAvg_ < period * 0.55 && renderScale_ < 1.0f) {
+        renderScale_ = std::min(1.0f, renderScale_ + 0.125f);
+        scaleHold_ = 4.0;
+        frameAvg_ = 0;
+    }
+}
+
+void WindowApp::ReportRate(double now) {
+    ++rateFrames_;
+    if (rateSince_ == 0) rateSince_ = now;
+    if (now - rateSince_ < 10) return;
+    Log::Infof("Window: {:.1f} frames a second, 3D view at {:.0f}%, {} instances drawn",
+               double(rateFrames_) / (now - rateSince_), renderScale_ * 100, scene_->DrawnInstances());
+    rateFrames_ = 0;
+    rateSince_ = now;
+}
+
+int WindowApp::Run() {
+    const char* scriptPath = std::getenv("CASHVAN_SCRIPT");
+    automated_ = (scriptPath && *scriptPath) || !opts_.screenshot.empty();
+    switch (OpenWindow()) {
+    case Open::NoDisplay:
+        std::cerr << "cashvan: there is no display to open a window on; run `cashvan --headless` to watch the "
+                     "autopilot play, or `cashvan drive` for the automation protocol.\n";
+        return 2;
+    case Open::Failed:
+        return 1;
+    case Open::Ok:
+        break;
+    }
+    StartGame();
+    if (scriptPath && *scriptPath) {
+        TestScript::Host host;
+        host.canvasToWindow = [this](Vec2 c) { return CanvasToWindow(c); };
+        host.requestShot = [this](const std::string& f) { pendingShot_ = f; };
+        host.writeLayout = [this](const std::string& f) { WriteLayout(*engine_, f); };
+        host.windowId = SDL_GetWindowID(window_);
+        script_ = std::make_unique<TestScript>(TestScript::FromFile(scriptPath, std::move(host)));
+    }
+    if (!opts_.screenshot.empty()) shotStep_ = opts_.level >= 0 ? ShotStep::LoadLevel : ShotStep::Play;
+    // Pictures for tests and documents are drawn at full size; $CASHVAN_RENDER_SCALE fixes the size.
+    if (const char* scale = std::getenv("CASHVAN_RENDER_SCALE"); scale && *scale) {
+        renderScale_ = Clamp(float(std::atof(scale)), 0.25f, 1.0f);
+        fixedScale_ = true;
+    } else if (automated_) {
+        fixedScale_ = true;
+    }
+    lastCounter_ = SDL_GetPerformanceCounter();
+    startedAt_ = Seconds(lastCounter_);
+    shotAt_ = startedAt_ + opts_.after;
+
+    while (!quit_) {
+        Uint64 counter = SDL_GetPerformanceCounter();
+        double frameStart = Seconds(counter);
+        double dt = Seconds(counter - lastCounter_);
+        lastCounter_ = counter;
+        // A display-paced frame counts as exactly one refresh, so game motion keeps an even beat.
+        if (vsync_ && std::fabs(dt * refreshHz_ - 1.0) < 0.12) dt = 1.0 / refreshHz_;
+        AdaptScale(dt);
+
+        if (script_) {
+            TestScript::State st = script_->Step(*engine_, frameStart);
+            if (st == TestScript::State::Failed) {
+                std::cerr << "cashvan: " << script_->Error() << "\n";
+                exitCode_ = 3;
+                break;
+            }
+            if (st == TestScript::State::Finished) break;
+        }
+        if (!opts_.screenshot.empty()) ScreenshotRun();
+        // Whether the ad SDK covers the game decides where this frame's clicks go.
+        bool covering = AdOverlay::Covering();
+        if (covering && !adCovering_) {
+            pointers_->ReleaseAll();
+            controls_->ReleaseAll();
+        }
+        adCovering_ = covering;
+        Events();
+        if (quit_) break;
+
+        if (!background_ && !adCovering_) controls_->Update(float(dt));
+
+        poses_.BeforeFrame(*engine_);
+        engine_->Frame(dt);
+        poses_.AfterFrame(*engine_);
+        audio_->Update(*engine_);
+        if (engine_->App().QuitRequested()) quit_ = true;
+
+        if (minimised_) {
+            SDL_Delay(50);
+            continue;
+        }
+        Draw(float(dt));
+        Pace(frameStart);
+        ReportRate(frameStart);
+    }
+    return exitCode_;
+}
+
+} // namespace cv::render

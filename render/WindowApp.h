@@ -1,0 +1,99 @@
+#pragma once
+// `cashvan` in a window: one SDL window with an OpenGL 3.3 core context, the engine on its real clock from the
+// start-up scene, and per loop: window events to the input model, one engine frame, then the 3D view (moving
+// bodies drawn between their physics steps), the UI, the ad SDK's overlay, sound, and the next frame paced by
+// vsync or the target frame rate. Focus lost or minimised pauses the application.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/WindowMode.h"
+#include "render/DrawLists.h"
+#include "render/PoseInterpolator.h"
+#include "render/SceneCollector.h"
+
+namespace cv {
+class Engine;
+}
+
+namespace cv::render {
+
+class AudioOutput;
+class ControlDriver;
+class PointerInput;
+class SceneRenderer;
+class TestScript;
+class TextPainter;
+class UiRenderer;
+class AdOverlay;
+class WindowInput;
+
+class WindowApp {
+  public:
+    explicit WindowApp(WindowOptions opts);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // The exit code: 0 after a normal end, 2 without a display, 3 when a test script fails.
+    int Run();
+
+  private:
+    enum class Open { Ok, NoDisplay, Failed };
+    Open OpenWindow();
+    void StartGame();
+    void Events();
+    void Event(const SDL_Event& e);
+    void Draw(float dt);
+    void DrawHelp();
+    void SetBackground(bool background);
+    void UpdatePixelSize();
+    void ScreenshotRun();
+    Vec2 CanvasToWindow(Vec2 canvas) const;
+    void Pace(double frameStart);
+    void ReportRate(double now);
+    void AdaptScale(double dt);
+
+    WindowOptions opts_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool sdlUp_ = false, imguiUp_ = false;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<TextPainter> text_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<AdOverlay> ads_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::shared_ptr<WindowInput> input_;
+    std::unique_ptr<PointerInput> pointers_;
+    std::unique_ptr<ControlDriver> controls_;
+    std::unique_ptr<TestScript> script_;
+    PoseInterpolator poses_;
+    SceneCollector collector_;
+    DrawLists statics_, moving_;
+    bool staticsBuilt_ = false;
+
+    bool quit_ = false, focused_ = true, minimised_ = false, background_ = false;
+    bool adCovering_ = false, help_ = false, fullscreen_ = false, vsync_ = false;
+    bool automated_ = false; // a test script or a screenshot run drives the window
+    int exitCode_ = 0;
+    int refreshHz_ = 60;
+    int pixelW_ = 1280, pixelH_ = 720;
+    std::optional<std::string> pendingShot_;
+    double startedAt_ = 0, nextDeadline_ = 0;
+    Uint64 lastCounter_ = 0;
+    SDL_GameController* pad_ = nullptr;
+    int rateFrames_ = 0;
+    float renderScale_ = 1;
+    bool fixedScale_ = false;
+    double frameAvg_ = 0, scaleHold_ = 2;
+    double rateSince_ = 0;
+
+    // The built-in screenshot run (--screenshot): where it is.
+    enum class ShotStep { LoadLevel, CloseObjective, Play, Done } shotStep_ = ShotStep::Play;
+    double shotAt_ = 0;
+};
+
+} // namespace cv::render
