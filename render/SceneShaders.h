@@ -154,9 +154,9 @@ void main() {
     if (shine > 0.0) {
         vec3 v = normalize(uCamPos - vWorld);
         vec3 h = normalize(v + uSunDir);
-        float spec = pow(max(dot(n, h), 0.0), 48.0) * sh;
+        float highlight = pow(max(dot(n, h), 0.0), 48.0) * sh;
         float fres = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-        colour += uSunColor * spec * shine * 0.9 + uSkyColor * fres * shine * 0.35;
+        colour += uSunColor * highlight * shine * 0.9 + uSkyColor * fres * shine * 0.35;
     }
     fragColor = vec4(fog(colour), alpha);
 }
