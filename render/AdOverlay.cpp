@@ -8,7 +8,7 @@
 
 namespace cv::render {
 namespace {
-constexpr float kCloseSize = 84;  // reference pixels
+constexpr float kCloseSize = 84; // reference pixels
 constexpr float kCloseMargin = 24;
 
 std::string KindTitle(kits::AdKind k) {
@@ -57,13 +57,26 @@ void AdOverlay::Draw(UiPainter& p, const kits::AdSimState& state, float time) co
         float h = float(b.size.Height() > 0 ? b.size.Height() : 50);
         float x = (canvas.x - w) * 0.5f, y = canvas.y - h;
         switch (b.position) {
-        case kits::AdPosition::Top: break;
-        case kits::AdPosition::Bottom: y = 0; break;
-        case kits::AdPosition::TopLeft: x = 0; break;
-        case kits::AdPosition::TopRight: x = canvas.x - w; break;
-        case kits::AdPosition::BottomLeft: x = 0, y = 0; break;
-        case kits::AdPosition::BottomRight: x = canvas.x - w, y = 0; break;
-        case kits::AdPosition::Center: y = (canvas.y - h) * 0.5f; break;
+        case kits::AdPosition::Top:
+            break;
+        case kits::AdPosition::Bottom:
+            y = 0;
+            break;
+        case kits::AdPosition::TopLeft:
+            x = 0;
+            break;
+        case kits::AdPosition::TopRight:
+            x = canvas.x - w;
+            break;
+        case kits::AdPosition::BottomLeft:
+            x = 0, y = 0;
+            break;
+        case kits::AdPosition::BottomRight:
+            x = canvas.x - w, y = 0;
+            break;
+        case kits::AdPosition::Center:
+            y = (canvas.y - h) * 0.5f;
+            break;
         }
         Frame f = Frame::Rect(space.ToPx({x, y + h}), space.ToPx({x + w, y}));
         p.FillAll(f, 0, Rgba(0.97f, 0.97f, 0.95f, 0.96f));
@@ -75,22 +88,25 @@ void AdOverlay::Draw(UiPainter& p, const kits::AdSimState& state, float time) co
     }
     if (!state.onScreen) return;
     const kits::OnScreenAd& ad = *state.onScreen;
-    Frame full = Frame::Rect({0, 0}, space.ToPx({canvas.x, 0}));
-    full = Frame::Rect(space.ToPx({0, canvas.y}), space.ToPx({canvas.x, 0}));
+    Frame full = Frame::Rect(space.ToPx({0, canvas.y}), space.ToPx({canvas.x, 0}));
     p.Gradient(full, Rgba(0.12f, 0.1f, 0.25f, 1), Rgba(0.02f, 0.02f, 0.05f, 1));
     // A slowly turning pattern so it reads as a running video.
     for (int i = 0; i < 12; ++i) {
         float a = time * 0.4f + float(i) * 0.52f;
-        p.Circle(full, full.w * 0.5f + std::cos(a) * full.h * 0.32f, full.h * 0.55f + std::sin(a) * full.h * 0.32f,
-                 full.h * 0.03f, Rgba(0.5f, 0.4f, 0.95f, 0.35f));
+        p.Circle(full, full.w * 0.5f + std::cos(a) * full.h * 0.32f,
+                 full.h * 0.55f + std::sin(a) * full.h * 0.32f, full.h * 0.03f,
+                 Rgba(0.5f, 0.4f, 0.95f, 0.35f));
     }
     text_.Centred(p, full.L(full.w * 0.5f, full.h * 0.62f), "TEST AD", 96 * s, Rgba(1, 1, 1, 1));
-    text_.Centred(p, full.L(full.w * 0.5f, full.h * 0.48f), KindTitle(ad.kind), 40 * s, Rgba(0.98f, 0.76f, 0.2f, 1));
-    text_.Centred(p, full.L(full.w * 0.5f, full.h * 0.4f), ad.adUnitId, 20 * s, Rgba(0.75f, 0.78f, 0.85f, 1), false);
-    std::string foot = ad.rewarded ? (ad.rewardEarned || ad.countdownLeft <= 0
-                                          ? "Reward earned - close the ad to continue"
-                                          : "Reward in " + std::to_string(int(std::ceil(ad.countdownLeft))) + " s")
-                                   : "Close the ad to return to the game";
+    text_.Centred(p, full.L(full.w * 0.5f, full.h * 0.48f), KindTitle(ad.kind), 40 * s,
+                  Rgba(0.98f, 0.76f, 0.2f, 1));
+    text_.Centred(p, full.L(full.w * 0.5f, full.h * 0.4f), ad.adUnitId, 20 * s, Rgba(0.75f, 0.78f, 0.85f, 1),
+                  false);
+    std::string foot = ad.rewarded
+                           ? (ad.rewardEarned || ad.countdownLeft <= 0
+                                  ? "Reward earned - close the ad to continue"
+                                  : "Reward in " + std::to_string(int(std::ceil(ad.countdownLeft))) + " s")
+                           : "Close the ad to return to the game";
     text_.Centred(p, full.L(full.w * 0.5f, full.h * 0.22f), foot, 30 * s, Rgba(1, 1, 1, 0.9f));
 
     Vec2 c = ClosePoint();

@@ -58,7 +58,9 @@ void AudioOutput::SetPaused(bool paused) {
 void AudioOutput::Update(Engine& engine) {
     if (!device_) return;
     std::vector<VoiceState> voices;
-    for (auto& [src, s] : seen_) s.alive = false;
+    ++frame_;
+    for (auto& [src, s] : seen_)
+        s.alive = false;
     for (Scene* scene : engine.LoadedScenes())
         for (const auto& obj : scene->Objects()) {
             if (!obj->ActiveInHierarchy()) continue;
@@ -67,10 +69,15 @@ void AudioOutput::Update(Engine& engine) {
                 s.alive = true;
                 bool playing = a->IsPlaying();
                 double t = a->PlaybackTime();
-                if (playing && (!s.wasPlaying || t + 1e-4 < s.lastTime)) s.start = ++starts_;
+                if (playing && (!s.wasPlaying || t + 1e-4 < s.lastTime)) {
+                    s.start = ++starts_;
+                    s.startFrame = frame_;
+                }
                 s.wasPlaying = playing;
                 s.lastTime = t;
-                if (!playing) continue;
+                // A sound is heard from the frame after it starts: a scene's scripts set their volumes in
+                // their first frame (a stored volume of 0 must not let a blip of full volume through).
+                if (!playing || s.startFrame == frame_) continue;
                 VoiceState v;
                 v.source = a;
                 v.clip = a->clip;
@@ -90,7 +97,8 @@ void AudioOutput::Update(Engine& engine) {
                 voices.push_back(std::move(v));
             }
         }
-    for (auto it = seen_.begin(); it != seen_.end();) it = it->second.alive ? std::next(it) : seen_.erase(it);
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = it->second.alive ? std::next(it) : seen_.erase(it);
     std::lock_guard<std::mutex> lock(mutex_);
     voices_.swap(voices);
 }
@@ -107,7 +115,8 @@ void AudioOutput::Mix(float* out, int frames) {
         std::lock_guard<std::mutex> lock(mutex_);
         voices = voices_;
     }
-    for (auto& [src, p] : playing_) p.done = true;
+    for (auto& [src, p] : playing_)
+        p.done = true;
     double step = double(SynthClips::kRate) / double(rate_);
     for (const VoiceState& v : voices) {
         Playing& p = playing_[v.source];
@@ -150,8 +159,10 @@ void AudioOutput::Mix(float* out, int frames) {
         }
         p.gain = gain;
     }
-    for (auto it = playing_.begin(); it != playing_.end();) it = it->second.done ? playing_.erase(it) : std::next(it);
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
+    for (auto it = playing_.begin(); it != playing_.end();)
+        it = it->second.done ? playing_.erase(it) : std::next(it);
+    for (int i = 0; i < frames * 2; ++i)
+        out[i] = std::tanh(out[i]);
 }
 
 } // namespace cv::render

@@ -65,17 +65,19 @@ class AudioOutput {
     std::map<std::string, Clip> clips_;
 
     std::mutex mutex_;
-    std::vector<VoiceState> voices_; // shared with the audio thread under mutex_
+    std::vector<VoiceState> voices_;                          // shared with the audio thread under mutex_
     std::unordered_map<const AudioSource*, Playing> playing_; // audio thread only
 
     struct Seen {
         double lastTime = 0;
         bool wasPlaying = false;
         unsigned start = 0;
+        uint64_t startFrame = 0;
         bool alive = false;
     };
     std::unordered_map<const AudioSource*, Seen> seen_; // main thread only
     unsigned starts_ = 0;
+    uint64_t frame_ = 0;
 };
 
 } // namespace cv::render

@@ -6,7 +6,9 @@
 namespace cv::render {
 namespace {
 
-Vec3 V(const content::Float3& f) { return {f[0], f[1], f[2]}; }
+Vec3 V(const content::Float3& f) {
+    return {f[0], f[1], f[2]};
+}
 
 Instance Box(Vec3 centre, Vec3 size, Vec3 colour, Material m, float seed = 0, float alpha = 1) {
     Instance i;
@@ -27,14 +29,17 @@ const Vec3 kAsphalt{0.24f, 0.24f, 0.26f};
 const Vec3 kWhitePaint{0.93f, 0.93f, 0.9f};
 const Vec3 kYellowPaint{0.96f, 0.78f, 0.22f};
 
-bool IsCrossing(const content::Road& r) { return r.lanes == 0; }
+bool IsCrossing(const content::Road& r) {
+    return r.lanes == 0;
+}
 
 // Is there a crossing square touching this end of the road?
 bool CrossingAt(const std::vector<content::Road>& roads, Vec3 p) {
     for (const auto& r : roads) {
         if (!IsCrossing(r)) continue;
         Vec3 c = V(r.box.centre), s = V(r.box.size);
-        if (std::fabs(p.x - c.x) <= s.x * 0.5f + 0.6f && std::fabs(p.z - c.z) <= s.z * 0.5f + 0.6f) return true;
+        if (std::fabs(p.x - c.x) <= s.x * 0.5f + 0.6f && std::fabs(p.z - c.z) <= s.z * 0.5f + 0.6f)
+            return true;
     }
     return false;
 }
@@ -54,7 +59,8 @@ void Road(const content::WorldContent& w, const content::Road& r, DrawLists& out
     };
     Vec3 mid{c.x, top, c.z};
     // Edge lines.
-    for (float k : {-1.0f, 1.0f}) paint(mid + side * (k * (width * 0.5f - 0.45f)), length - 1.0f, 0.14f, kWhitePaint);
+    for (float k : {-1.0f, 1.0f})
+        paint(mid + side * (k * (width * 0.5f - 0.45f)), length - 1.0f, 0.14f, kWhitePaint);
     // Lane dividers: the middle one yellow, the others white; dashed or solid as the content says.
     if (r.marking != "none" && r.lanes >= 2) {
         for (int lane = 1; lane < r.lanes; ++lane) {
@@ -81,27 +87,30 @@ void Road(const content::WorldContent& w, const content::Road& r, DrawLists& out
 
 void Tree(Vec3 at, float seed, DrawLists& out) {
     float h = 3.2f + seed * 1.6f;
-    out.Add(MeshId::Cylinder, Box(at + Vec3{0, h * 0.35f, 0}, {0.28f, h * 0.7f, 0.28f}, {0.36f, 0.25f, 0.16f},
-                                  Material::Plain),
+    out.Add(MeshId::Cylinder,
+            Box(at + Vec3{0, h * 0.35f, 0}, {0.28f, h * 0.7f, 0.28f}, {0.36f, 0.25f, 0.16f}, Material::Plain),
             false);
     Vec3 leaf{0.2f + 0.08f * seed, 0.45f + 0.12f * seed, 0.18f};
     float crown = 2.4f + seed;
-    out.Add(MeshId::Sphere, Box(at + Vec3{0, h * 0.78f, 0}, {crown, crown * 0.9f, crown}, leaf, Material::Grass, seed),
+    out.Add(MeshId::Sphere,
+            Box(at + Vec3{0, h * 0.78f, 0}, {crown, crown * 0.9f, crown}, leaf, Material::Grass, seed),
             false);
     out.Add(MeshId::Sphere,
-            Box(at + Vec3{0.5f * seed - 0.25f, h * 0.78f + crown * 0.4f, 0.3f}, Vec3{1, 1, 1} * (crown * 0.6f),
-                leaf * 1.1f, Material::Grass, seed + 1),
+            Box(at + Vec3{0.5f * seed - 0.25f, h * 0.78f + crown * 0.4f, 0.3f},
+                Vec3{1, 1, 1} * (crown * 0.6f), leaf * 1.1f, Material::Grass, seed + 1),
             false);
 }
 
 void Lamp(Vec3 at, Vec3 facing, DrawLists& out) {
     const Vec3 pole{0.3f, 0.32f, 0.35f};
     out.Add(MeshId::Cylinder, Box(at + Vec3{0, 2.6f, 0}, {0.14f, 5.2f, 0.14f}, pole, Material::Metal), false);
-    out.Add(MeshId::Cube, Box(at + Vec3{0, 5.15f, 0} + facing * 0.6f, Vec3{0.12f, 0.1f, 0.12f} + facing * 1.1f, pole,
-                              Material::Metal),
+    out.Add(MeshId::Cube,
+            Box(at + Vec3{0, 5.15f, 0} + facing * 0.6f, Vec3{0.12f, 0.1f, 0.12f} + facing * 1.1f, pole,
+                Material::Metal),
             false);
     out.Add(MeshId::Cube,
-            Box(at + Vec3{0, 5.05f, 0} + facing * 1.05f, {0.45f, 0.1f, 0.45f}, {1.0f, 0.97f, 0.85f}, Material::Glow),
+            Box(at + Vec3{0, 5.05f, 0} + facing * 1.05f, {0.45f, 0.1f, 0.45f}, {1.0f, 0.97f, 0.85f},
+                Material::Glow),
             false);
 }
 
@@ -112,11 +121,13 @@ void Pavement(const content::Sidewalk& p, size_t index, DrawLists& out) {
     float top = c.y + s.y * 0.5f;
     const Vec3 kerb{0.82f, 0.82f, 0.8f};
     for (float k : {-1.0f, 1.0f}) {
-        out.Add(MeshId::Cube, Box({c.x + k * (s.x * 0.5f - 0.15f), top - 0.05f, c.z}, {0.3f, s.y + 0.02f, s.z}, kerb,
-                                  Material::Plain),
+        out.Add(MeshId::Cube,
+                Box({c.x + k * (s.x * 0.5f - 0.15f), top - 0.05f, c.z}, {0.3f, s.y + 0.02f, s.z}, kerb,
+                    Material::Plain),
                 false);
-        out.Add(MeshId::Cube, Box({c.x, top - 0.05f, c.z + k * (s.z * 0.5f - 0.15f)}, {s.x, s.y + 0.02f, 0.3f}, kerb,
-                                  Material::Plain),
+        out.Add(MeshId::Cube,
+                Box({c.x, top - 0.05f, c.z + k * (s.z * 0.5f - 0.15f)}, {s.x, s.y + 0.02f, 0.3f}, kerb,
+                    Material::Plain),
                 false);
     }
     // Trees at the corners, lamps along the edges facing the road.
@@ -143,12 +154,14 @@ void Building(const content::Building& b, size_t index, DrawLists& out) {
     Vec3 rim = col * 0.8f;
     // A parapet around the roof.
     for (float k : {-1.0f, 1.0f}) {
-        out.Add(MeshId::Cube, Box({c.x + k * (s.x * 0.5f - 0.2f), roof + 0.35f, c.z}, {0.4f, 0.7f, s.z}, rim,
-                                  Material::Plain),
-                false);
-        out.Add(MeshId::Cube, Box({c.x, roof + 0.35f, c.z + k * (s.z * 0.5f - 0.2f)}, {s.x, 0.7f, 0.4f}, rim,
-                                  Material::Plain),
-                false);
+        out.Add(
+            MeshId::Cube,
+            Box({c.x + k * (s.x * 0.5f - 0.2f), roof + 0.35f, c.z}, {0.4f, 0.7f, s.z}, rim, Material::Plain),
+            false);
+        out.Add(
+            MeshId::Cube,
+            Box({c.x, roof + 0.35f, c.z + k * (s.z * 0.5f - 0.2f)}, {s.x, 0.7f, 0.4f}, rim, Material::Plain),
+            false);
     }
     // Roof plant: a stair house or an air-conditioning block.
     float h = Hash(float(index), 1.7f);
@@ -160,14 +173,6 @@ void Building(const content::Building& b, size_t index, DrawLists& out) {
         Vec3 tp{c.x - (h - 0.5f) * s.x * 0.35f, roof + 1.1f + 0.8f, c.z - s.z * 0.2f};
         out.Add(MeshId::Cylinder, Box(tp, tank, {0.45f, 0.38f, 0.32f}, Material::Plain), false);
     }
-    // An awning over the ground floor on the long side.
-    bool alongX = s.x >= s.z;
-    float frontOff = (alongX ? s.z : s.x) * 0.5f + 0.6f;
-    float side = Hash(float(index), 4.1f) > 0.5f ? 1.0f : -1.0f;
-    Vec3 awningCol = Hash(float(index), 5.3f) > 0.5f ? Vec3{0.75f, 0.22f, 0.2f} : Vec3{0.2f, 0.45f, 0.6f};
-    Vec3 ap = alongX ? Vec3{c.x, 3.2f, c.z + side * frontOff} : Vec3{c.x + side * frontOff, 3.2f, c.z};
-    Vec3 as = alongX ? Vec3{s.x * 0.5f, 0.12f, 1.2f} : Vec3{1.2f, 0.12f, s.z * 0.5f};
-    out.Add(MeshId::Cube, Box(ap, as, awningCol, Material::Plain), false);
 }
 
 void Hills(const content::WorldContent& w, DrawLists& out) {
@@ -181,18 +186,23 @@ void Hills(const content::WorldContent& w, DrawLists& out) {
         out.Add(MeshId::Sphere, Box(at, size, {0.32f + 0.06f * h, 0.44f, 0.3f}, Material::Grass, h), false);
     }
     // Grass beyond the city's ground, out to the hills.
-    out.Add(MeshId::Cube, Box({c.x, -1.05f, c.z}, {radius * 2.4f, 1.0f, radius * 2.4f}, V(w.ground.colour) * 0.92f,
-                              Material::Grass),
+    out.Add(MeshId::Cube,
+            Box({c.x, -1.05f, c.z}, {radius * 2.4f, 1.0f, radius * 2.4f}, V(w.ground.colour) * 0.92f,
+                Material::Grass),
             false);
 }
 
 } // namespace
 
 void CityDecor::Build(const content::WorldContent& w, DrawLists& out) {
-    out.Add(MeshId::Cube, Box(V(w.ground.box.centre), V(w.ground.box.size), V(w.ground.colour), Material::Grass), false);
-    for (const auto& r : w.roads) Road(w, r, out);
-    for (size_t i = 0; i < w.sidewalks.size(); ++i) Pavement(w.sidewalks[i], i, out);
-    for (size_t i = 0; i < w.buildings.size(); ++i) Building(w.buildings[i], i, out);
+    out.Add(MeshId::Cube,
+            Box(V(w.ground.box.centre), V(w.ground.box.size), V(w.ground.colour), Material::Grass), false);
+    for (const auto& r : w.roads)
+        Road(w, r, out);
+    for (size_t i = 0; i < w.sidewalks.size(); ++i)
+        Pavement(w.sidewalks[i], i, out);
+    for (size_t i = 0; i < w.buildings.size(); ++i)
+        Building(w.buildings[i], i, out);
     Hills(w, out);
 }
 

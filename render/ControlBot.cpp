@@ -1,8 +1,6 @@
 #include "render/ControlBot.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -10,6 +8,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchJoystick.h"
+#include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/UIManager.h"
 #include "kits/character/CharacterWalker.h"
@@ -20,8 +19,7 @@
 namespace cv::render {
 namespace {
 
-template <class T>
-T* FindFirst(Engine& e) {
+template <class T> T* FindFirst(Engine& e) {
     for (Scene* s : e.LoadedScenes())
         for (auto& o : s->Objects())
             if (!o->IsDestroyed())
@@ -174,9 +172,10 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result
         if (hand_ == Hand::Keys) {
             Tap(AdOverlay::Covering() || dialog == 1 ? SDLK_ESCAPE : SDLK_RETURN);
         } else {
-            GameObject* button = dialog == 6 ? Named(ui->Screens->Child(6), "Ok2")
+            GameObject* button = dialog == 6   ? Named(ui->Screens->Child(6), "Ok2")
                                  : dialog == 0 ? Named(ui->Screens->Child(0), "Close")
-                                               : dialog == 1 ? Named(ui->Screens->Child(1), "Resume") : nullptr;
+                                 : dialog == 1 ? Named(ui->Screens->Child(1), "Resume")
+                                               : nullptr;
             MouseTo(AdOverlay::Covering() || !button ? AdOverlay::ClosePoint() : Centre(*button), true);
         }
         nextTap_ = now + 0.25;
@@ -194,6 +193,10 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result
     if (stopAt == Result::Gunfight && vc && !vc->Enabled() && ui->Shootingcontrol &&
         ui->Shootingcontrol->ActiveInHierarchy())
         return Result::Gunfight;
+    if (vc && !vc->Enabled() && ui->Shootingcontrol && ui->Shootingcontrol->ActiveInHierarchy()) {
+        Shoot(engine);
+        return Result::Playing;
+    }
     if (onFoot) {
         if (turn_ != Turn::None) Release();
         Walk(*gp, engine);
@@ -249,13 +252,52 @@ void ControlBot::Walk(GamePlay& gp, Engine& engine) {
     MouseTo(c + Vec2{x, y} * (j->movementRange * 0.9f), true);
 }
 
+void ControlBot::Shoot(Engine& engine) {
+    // Turn the sights toward the nearest gangster still standing, firing all the while.
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    const GameObject* best = nullptr;
+    float bestDist = 1e9f;
+    for (Scene* s : engine.LoadedScenes())
+        for (auto& o : s->Objects())
+            if (o->ActiveInHierarchy() && o->GetComponent<NavMeshManager>()) {
+                float d = Distance(o->transform().Position(), cam->transform().Position());
+                if (d < bestDist) bestDist = d, best = o.get();
+            }
+    if (!best) {
+        Release();
+        return;
+    }
+    // Only sideways: the gun's pitch is about the world's x axis, so pitching a turned gun would roll the
+    // view.
+    Vec3 v = cam->WorldToViewportPoint(best->transform().Position() + Vec3{0, 1.2f, 0});
+    float dx = v.z > 0 ? v.x - 0.5f : 1.0f, dy = 0.0f;
+    if (hand_ == Hand::Keys) {
+        std::set<SDL_Keycode> want{SDLK_f};
+        if (dx > 0.03f) want.insert(SDLK_RIGHT);
+        if (dx < -0.03f) want.insert(SDLK_LEFT);
+        Keys(want);
+        return;
+    }
+    // The mouse held on the view fires, and dragging it aims: it pulls the scene, so it moves against the
+    // aim.
+    Vec2 centre = Vec2{640, 300};
+    if (!mouseDown_) MouseTo(centre, true);
+    MouseTo(mouseAt_ - Vec2{Clamp(dx, -0.2f, 0.2f), Clamp(dy, -0.2f, 0.2f)} * 60.0f, true);
+    if (mouseAt_.x < 200 || mouseAt_.x > 1080 || mouseAt_.y < 200 || mouseAt_.y > 520) {
+        MouseUp();
+        MouseTo(centre, true);
+    }
+}
+
 void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
     auto* vc = gp.Van ? gp.Van->GetComponent<VehicleController>() : nullptr;
     GameObject* stage = gp.LevelTarget;
     if (!vc || !stage) return;
     GameObject* park = stage->Child(0);
     bool forwardGear = true;
-    if (GameObject* gear = Ui(engine, "Gear"); gear && gear->Child(0)) forwardGear = gear->Child(0)->ActiveSelf();
+    if (GameObject* gear = Ui(engine, "Gear"); gear && gear->Child(0))
+        forwardGear = gear->Child(0)->ActiveSelf();
     VehicleInputs in;
     if (!park || !park->ActiveInHierarchy() || !vc->Enabled()) {
         in.brake = 1;
@@ -291,14 +333,17 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
         }
         if (gas) want.insert(SDLK_UP);
         if (braking) want.insert(SDLK_DOWN);
-        if (err > 0.08f || (in.steer > 0.9f && steerNow < 0.99f)) want.insert(SDLK_RIGHT);
-        else if (err < -0.08f || (in.steer < -0.9f && steerNow > -0.99f)) want.insert(SDLK_LEFT);
+        if (err > 0.08f || (in.steer > 0.9f && steerNow < 0.99f))
+            want.insert(SDLK_RIGHT);
+        else if (err < -0.08f || (in.steer < -0.9f && steerNow > -0.99f))
+            want.insert(SDLK_LEFT);
         Keys(want);
         return;
     }
 
-    // One pointer: a person with a mouse gets the van rolling on the gas, then lets it coast through the bends
-    // holding the wheel (the van rolls a long way), and goes back to a pedal when the speed calls for it.
+    // One pointer: a person with a mouse gets the van rolling on the gas, then lets it coast through the
+    // bends holding the wheel (the van rolls a long way), and goes back to a pedal when the speed calls for
+    // it.
     GameObject* wheelObj = Ui(engine, "SteeringWheel");
     auto* wheel = wheelObj ? wheelObj->GetComponent<SteeringWheel>() : nullptr;
     if (gearWrong) {
@@ -320,24 +365,25 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
     if (stopping) {
         next = Turn::Brake;
     } else if (bend) {
-        // Turn the wheel to where it should be, then a short dab of gas before it has sprung back far, then the
-        // wheel again: slow, but the van turns tight. Once rolling it coasts round on the wheel alone.
+        // Turn the wheel to where it should be, then a short dab of gas before it has sprung back far, then
+        // the wheel again: slow, but the van turns tight. Once rolling it coasts round on the wheel alone.
         float target = Clamp(in.steer * 1.15f, -1.0f, 1.0f);
         if (turn_ == Turn::Gas) {
             next = double(framesInTurn_) * dt < 0.2 && speed < 2.8f ? Turn::Gas : Turn::Wheel;
         } else {
-            bool set = turn_ == Turn::Wheel && framesInTurn_ >= 2 && std::fabs(wheel->GetClampedValue() - target) < 0.12f;
+            bool set = turn_ == Turn::Wheel && framesInTurn_ >= 2 &&
+                       std::fabs(wheel->GetClampedValue() - target) < 0.12f;
             next = set && speed < 1.8f && moving ? Turn::Gas : Turn::Wheel;
         }
     } else if (wheel && std::fabs(in.steer) > 0.12f &&
-               ((turn_ == Turn::Wheel && framesInTurn_ < 4) || (turn_ != Turn::Wheel && framesInTurn_ > 10))) {
+               ((turn_ == Turn::Wheel && framesInTurn_ < 4) ||
+                (turn_ != Turn::Wheel && framesInTurn_ > 10))) {
         next = Turn::Wheel; // a small correction now and then
     } else if (speed < want && moving) {
         next = Turn::Gas;
     } else if (speed > want + 2.0f) {
         next = Turn::Brake;
     }
-    if (getenv("CVBOT")) fprintf(stderr, "t=%.2f steer=%.2f thr=%.2f speed=%.2f vcsteer=%.2f turn=%d next=%d pos=%.1f,%.1f goal=%.1f rev=%d\n", now, in.steer, in.throttle, vc->Speed(), vc->Steer(), int(turn_), int(next), gp.Van->transform().Position().x, gp.Van->transform().Position().z, drive_.DistanceToGoal(), int(drive_.Reversing()));
     if (next != turn_) {
         MouseUp();
         turn_ = next;
@@ -351,7 +397,9 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
             mouseOn_ = wheelObj;
             return;
         }
-        GameObject* pedal = next == Turn::Gas ? Ui(engine, "Gas") : next == Turn::Brake ? Ui(engine, "Brake") : nullptr;
+        GameObject* pedal = next == Turn::Gas     ? Ui(engine, "Gas")
+                            : next == Turn::Brake ? Ui(engine, "Brake")
+                                                  : nullptr;
         if (pedal) {
             MouseTo(Centre(*pedal), true);
             mouseOn_ = pedal;

@@ -1,8 +1,9 @@
 #pragma once
-// A test player for the window (the script's `autoplay`): it looks at the level as a player would (where the van
-// and the next spot are) and plays it with the keyboard alone or with the mouse alone on the on-screen controls,
-// by putting key or mouse events into SDL's queue. The keyboard player holds keys together; the mouse player has
-// one pointer, so it takes turns between the wheel and the pedals, as a person with a mouse has to.
+// A test player for the window (the script's `autoplay`): it looks at the level as a player would (where the
+// van and the next spot are) and plays it with the keyboard alone or with the mouse alone on the on-screen
+// controls, by putting key or mouse events into SDL's queue. The keyboard player holds keys together; the
+// mouse player has one pointer, so it takes turns between the wheel and the pedals, as a person with a mouse
+// has to.
 #include <SDL.h>
 
 #include <functional>
@@ -38,10 +39,12 @@ class ControlBot {
     // Lets go of every key and the mouse.
     void Release();
     int Stages() const { return stages_; }
+    Hand Uses() const { return hand_; }
 
   private:
     void Drive(GamePlay& gp, Engine& engine, double now, float dt);
     void Walk(GamePlay& gp, Engine& engine);
+    void Shoot(Engine& engine);
     void Keys(std::set<SDL_Keycode> want);
     void Tap(SDL_Keycode k);
     void MouseTo(Vec2 canvas, bool down);

@@ -18,10 +18,10 @@
 namespace cv::render {
 namespace {
 
-constexpr float kSteerRate = 2.6f;   // wheel travel per second while a steer key is held
-constexpr float kTiltRate = 2.5f;    // tilt per second toward the held side
-constexpr float kMaxTilt = 0.8f;     // a phone tilted about 50 degrees
-constexpr float kAimAxis = 0.6f;     // "Mouse X"/"Mouse Y" while an aim key is held
+constexpr float kSteerRate = 2.6f; // wheel travel per second while a steer key is held
+constexpr float kTiltRate = 2.5f;  // tilt per second toward the held side
+constexpr float kMaxTilt = 0.8f;   // a phone tilted about 50 degrees
+constexpr float kAimAxis = 0.6f;   // "Mouse X"/"Mouse Y" while an aim key is held
 constexpr float kStickDead = 0.22f;
 constexpr int kTapIdBase = 120;
 
@@ -38,23 +38,31 @@ bool IsControl(const GameObject& go) {
 
 // Names of the confirm and back buttons of the game's dialogs, most wanted first.
 // In the level list, Enter takes the furthest level that is open.
-const std::vector<std::string> kConfirm{"OkBtn", "Ok2",         "Close", "Resume", "Next",
+const std::vector<std::string> kConfirm{"OkBtn", "Ok2",     "Close",       "Resume", "Next",
                                         "Retry", "PlayBtn", "NoThanksBtn", "Face"};
-const std::vector<std::string> kBack{"Resume", "Close", "CloseBtn", "BackBtn", "NoThanksBtn", "Later", "OkBtn", "Home"};
+const std::vector<std::string> kBack{"Resume",      "Close", "CloseBtn", "BackBtn",
+                                     "NoThanksBtn", "Later", "OkBtn",    "Home"};
 
 } // namespace
 
 const std::vector<std::string>& ControlDriver::ControlNames() {
-    static const std::vector<std::string> names{"Gas",    "Brake",     "SteeringWheel", "Left",     "Right",
-                                                "Joystick", "Fire",    "AimSurface",    "Lock",     "Release",
-                                                "Gear",   "CameraBtn", "S_Control",     "PauseBtn"};
+    static const std::vector<std::string> names{
+        "Gas",        "Brake", "SteeringWheel", "Left", "Right",     "Joystick",  "Fire",
+        "AimSurface", "Lock",  "Release",       "Gear", "CameraBtn", "S_Control", "PauseBtn"};
     return names;
 }
 
 bool ControlDriver::Key(SDL_Keycode key, bool down, bool repeat) {
     switch (key) {
-    case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT:
-    case SDLK_w: case SDLK_a: case SDLK_s: case SDLK_d: case SDLK_f:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_w:
+    case SDLK_a:
+    case SDLK_s:
+    case SDLK_d:
+    case SDLK_f:
         break;
     case SDLK_SPACE:
         if (!repeat) edges_.push_back(down ? Edge::HandBrakeOn : Edge::HandBrakeOff);
@@ -68,17 +76,21 @@ bool ControlDriver::Key(SDL_Keycode key, bool down, bool repeat) {
     case SDLK_e:
         if (down && !repeat) edges_.push_back(Edge::Mode);
         break;
-    case SDLK_ESCAPE: case SDLK_AC_BACK:
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
         if (down && !repeat) edges_.push_back(Edge::Back);
         break;
-    case SDLK_RETURN: case SDLK_KP_ENTER:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
         if (down && !repeat) edges_.push_back(Edge::Confirm);
         break;
     default:
         return false;
     }
-    if (down) held_.insert(key);
-    else held_.erase(key);
+    if (down)
+        held_.insert(key);
+    else
+        held_.erase(key);
     return true;
 }
 
@@ -116,7 +128,8 @@ void ControlDriver::Index() {
         }
         if (IsControl(*go)) named_.push_back({go->Name(), go});
         if (auto* b = go->GetComponent<Button>(); b && b->IsInteractable()) buttons_.push_back({go, order});
-        for (int i = 0; i < go->ChildCount(); ++i) walk(go->Child(i));
+        for (int i = 0; i < go->ChildCount(); ++i)
+            walk(go->Child(i));
     };
     for (Canvas* c : Canvas::Roots())
         if (c->gameObject()) walk(c->gameObject());
@@ -132,18 +145,22 @@ bool ControlDriver::Covered(const Drawn& b) const {
     // Something drawn later that takes presses lies over the button's centre (a lock cover, another dialog).
     Vec2 c = CentreOf(*b.go);
     for (const Drawn& g : blockers_)
-        if (g.order > b.order && !g.go->transform().IsChildOf(&b.go->transform()) && UiContains(*g.go, c)) return true;
+        if (g.order > b.order && !g.go->transform().IsChildOf(&b.go->transform()) && UiContains(*g.go, c))
+            return true;
     return false;
 }
 
 GameObject* ControlDriver::PickButton(const std::vector<std::string>& names, bool afterModal) const {
     for (const std::string& n : names)
         for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-            if (it->go->Name() == n && (!afterModal || it->order > lastModal_) && !Covered(*it)) return it->go;
+            if (it->go->Name() == n && (!afterModal || it->order > lastModal_) && !Covered(*it))
+                return it->go;
     return nullptr;
 }
 
-void ControlDriver::Hold(Finger& f, GameObject* target) { Hold(f, target, target ? CentreOf(*target) : Vec2{}); }
+void ControlDriver::Hold(Finger& f, GameObject* target) {
+    Hold(f, target, target ? CentreOf(*target) : Vec2{});
+}
 
 void ControlDriver::Hold(Finger& f, GameObject* target, Vec2 at) {
     if (f.down && f.target == target) return;
@@ -206,7 +223,9 @@ void ControlDriver::RunEdge(Edge e) {
     }
 }
 
-bool ControlDriver::ShootingMode() const { return Active("Fire") != nullptr && !Active("Gas"); }
+bool ControlDriver::ShootingMode() const {
+    return Active("Fire") != nullptr && !Active("Gas");
+}
 
 void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject* left, GameObject* right) {
     if (wheel) {
@@ -250,7 +269,8 @@ void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject*
 
 void ControlDriver::Update(float dt) {
     Index();
-    for (Edge e : edges_) RunEdge(e);
+    for (Edge e : edges_)
+        RunEdge(e);
     edges_.clear();
 
     // Pad buttons that tap once per press.
@@ -283,7 +303,8 @@ void ControlDriver::Update(float dt) {
     GameObject* gas = Active("Gas");
     GameObject* joystick = nullptr;
     for (auto it = named_.rbegin(); it != named_.rend() && !joystick; ++it)
-        if (auto* j = it->go->GetComponent<TouchJoystick>(); j && j->horizontalAxis == "Joystick Move X") joystick = it->go;
+        if (auto* j = it->go->GetComponent<TouchJoystick>(); j && j->horizontalAxis == "Joystick Move X")
+            joystick = it->go;
     GameObject* fire = Active("Fire");
 
     // Driving.
@@ -316,10 +337,13 @@ void ControlDriver::Update(float dt) {
     bool shooting = fire && !gas;
     bool wantFire = KeyHeld({SDLK_f}) || PadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) || mouseFire_;
     Hold(fire_, shooting && wantFire ? fire : nullptr);
-    Vec2 aim{x != 0 ? x : PadAxis(SDL_CONTROLLER_AXIS_RIGHTX), y != 0 ? y : -PadAxis(SDL_CONTROLLER_AXIS_RIGHTY)};
+    Vec2 aim{x != 0 ? x : PadAxis(SDL_CONTROLLER_AXIS_RIGHTX),
+             y != 0 ? y : -PadAxis(SDL_CONTROLLER_AXIS_RIGHTY)};
     bool aimNow = shooting && !joystick && aim.Length() > 0.1f;
     if (aimNow || aiming_) {
-        Vec2 a = aimNow ? aim * kAimAxis : Vec2{};
+        // The aim follows a drag the way a finger pulls the scene (GamePlay turns the gun by minus the
+        // drag), so a key sends the drag that turns the aim the way the key points.
+        Vec2 a = aimNow ? aim * -kAimAxis : Vec2{};
         input_.Push([a](InputModel& m) {
             m.SetAxis("Mouse X", a.x);
             m.SetAxis("Mouse Y", a.y);
@@ -341,7 +365,8 @@ void ControlDriver::ReleaseAll() {
     held_.clear();
     edges_.clear();
     mouseFire_ = false;
-    for (Finger* f : {&gas_, &brake_, &wheel_, &left_, &right_, &walk_, &fire_, &aim_}) Lift(*f);
+    for (Finger* f : {&gas_, &brake_, &wheel_, &left_, &right_, &walk_, &fire_, &aim_})
+        Lift(*f);
     if (aiming_) {
         input_.Push([](InputModel& m) {
             m.SetAxis("Mouse X", 0);

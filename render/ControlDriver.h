@@ -94,8 +94,8 @@ class ControlDriver {
 
     Finger gas_{101}, brake_{102}, wheel_{103}, left_{104}, right_{105}, walk_{106}, fire_{107}, aim_{108};
     int nextTap_ = 0;
-    float steer_ = 0;      // wheel turn asked for so far, -1..1
-    float steerFrom_ = 0;  // the wheel's value when the finger went down
+    float steer_ = 0;     // wheel turn asked for so far, -1..1
+    float steerFrom_ = 0; // the wheel's value when the finger went down
     float tilt_ = 0;
     bool tilting_ = false;
     bool aimWiggle_ = false;

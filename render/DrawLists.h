@@ -15,8 +15,10 @@ struct DrawLists {
     std::array<std::vector<Instance>, kMeshCount> transparent;
 
     void Clear() {
-        for (auto& v : opaque) v.clear();
-        for (auto& v : transparent) v.clear();
+        for (auto& v : opaque)
+            v.clear();
+        for (auto& v : transparent)
+            v.clear();
     }
     void Add(MeshId mesh, const Instance& i, bool seeThrough) {
         (seeThrough ? transparent : opaque)[size_t(mesh)].push_back(i);

@@ -29,8 +29,10 @@ void WriteLayout(Engine& engine, const std::string& path) {
     std::function<void(GameObject*)> walk = [&](GameObject* go) {
         if (!go->ActiveInHierarchy()) return;
         auto c = UiScreenCorners(*go);
-        float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-        float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+              x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+        float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         json e{{"path", ObjectPath(go)},
                {"name", go->Name()},
                {"rect", {x0, y0, x1, y1}},
@@ -42,10 +44,12 @@ void WriteLayout(Engine& engine, const std::string& path) {
         if (auto* t = go->GetComponent<Text>(); t && t->IsActiveAndEnabled()) e["text"] = t->text;
         bool control = false;
         for (const auto& comp : go->Components())
-            control |= dynamic_cast<const PointerHandler*>(comp.get()) != nullptr && comp->IsActiveAndEnabled();
+            control |=
+                dynamic_cast<const PointerHandler*>(comp.get()) != nullptr && comp->IsActiveAndEnabled();
         e["control"] = control;
         elements.push_back(std::move(e));
-        for (int i = 0; i < go->ChildCount(); ++i) walk(go->Child(i));
+        for (int i = 0; i < go->ChildCount(); ++i)
+            walk(go->Child(i));
     };
     for (Canvas* c : Canvas::Roots())
         if (c->gameObject()) walk(c->gameObject());

@@ -25,7 +25,8 @@ struct Mat4 {
         for (int c = 0; c < 4; ++c)
             for (int rr = 0; rr < 4; ++rr) {
                 float s = 0;
-                for (int k = 0; k < 4; ++k) s += (*this)(rr, k) * b(k, c);
+                for (int k = 0; k < 4; ++k)
+                    s += (*this)(rr, k) * b(k, c);
                 r(rr, c) = s;
             }
         return r;
@@ -92,7 +93,8 @@ inline Mat4 Mat4::Inverse() const {
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (std::fabs(det) < 1e-20f) return {};
     Mat4 r;
-    for (int i = 0; i < 16; ++i) r.m[size_t(i)] = inv[size_t(i)] / det;
+    for (int i = 0; i < 16; ++i)
+        r.m[size_t(i)] = inv[size_t(i)] / det;
     return r;
 }
 

@@ -7,18 +7,22 @@ namespace cv::render {
 
 Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<unsigned>& indices) {
     float r2 = 0;
-    for (const Vertex& v : vertices) r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+    for (const Vertex& v : vertices)
+        r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
     radius_ = std::sqrt(r2);
     indexCount_ = GLsizei(indices.size());
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, px)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, nx)));
     glGenBuffers(1, &ebo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(),
@@ -37,7 +41,9 @@ Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<unsigned>& ind
     glBindVertexArray(0);
 }
 
-Mesh::Mesh(Mesh&& o) noexcept { *this = std::move(o); }
+Mesh::Mesh(Mesh&& o) noexcept {
+    *this = std::move(o);
+}
 
 Mesh& Mesh::operator=(Mesh&& o) noexcept {
     if (this != &o) {
@@ -51,7 +57,9 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     return *this;
 }
 
-Mesh::~Mesh() { Release(); }
+Mesh::~Mesh() {
+    Release();
+}
 
 void Mesh::Release() {
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
@@ -61,7 +69,9 @@ void Mesh::Release() {
     vao_ = vbo_ = ebo_ = instanceVbo_ = 0;
 }
 
-void Mesh::Draw(const std::vector<Instance>& instances) const { Draw(instances.data(), instances.size()); }
+void Mesh::Draw(const std::vector<Instance>& instances) const {
+    Draw(instances.data(), instances.size());
+}
 
 void Mesh::Draw(const Instance* instances, size_t count) const {
     if (!vao_ || count == 0) return;
@@ -70,7 +80,8 @@ void Mesh::Draw(const Instance* instances, size_t count) const {
     size_t bytes = count * sizeof(Instance);
     if (count > instanceCapacity_) {
         instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances);
     glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
@@ -81,10 +92,13 @@ namespace {
 
 void Quad(std::vector<Vertex>& v, std::vector<unsigned>& idx, Vec3 n, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
     unsigned base = unsigned(v.size());
-    for (Vec3 p : {a, b, c, d}) v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+    for (Vec3 p : {a, b, c, d})
+        v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
     // Wound so that Cross(b - a, c - a) points along n.
-    if (Dot(Cross(b - a, c - a), n) < 0) idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-    else idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    if (Dot(Cross(b - a, c - a), n) < 0)
+        idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    else
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void Tri(std::vector<unsigned>& idx, const std::vector<Vertex>& v, unsigned a, unsigned b, unsigned c) {
@@ -125,7 +139,8 @@ Mesh MakeCylinder(int segments, int axis) {
             Vec3 p = place(along, std::cos(t) * 0.5f, std::sin(t) * 0.5f);
             v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
         }
-        for (int i = 0; i < segments; ++i) Tri(idx, v, centre, centre + 1 + unsigned(i), centre + 2 + unsigned(i));
+        for (int i = 0; i < segments; ++i)
+            Tri(idx, v, centre, centre + 1 + unsigned(i), centre + 2 + unsigned(i));
     }
     return Mesh(v, idx);
 }
@@ -166,8 +181,12 @@ Mesh Mesh::Sphere(int rings, int segments) {
     return Mesh(v, idx);
 }
 
-Mesh Mesh::Cylinder(int segments) { return MakeCylinder(segments, 1); }
+Mesh Mesh::Cylinder(int segments) {
+    return MakeCylinder(segments, 1);
+}
 
-Mesh Mesh::Wheel(int segments) { return MakeCylinder(segments, 0); }
+Mesh Mesh::Wheel(int segments) {
+    return MakeCylinder(segments, 0);
+}
 
 } // namespace cv::render

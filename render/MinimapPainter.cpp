@@ -7,11 +7,13 @@
 
 namespace cv::render {
 namespace {
-Vec3 V(const content::Float3& f) { return {f[0], f[1], f[2]}; }
+Vec3 V(const content::Float3& f) {
+    return {f[0], f[1], f[2]};
+}
 } // namespace
 
-void MinimapPainter::Draw(UiPainter& p, const Frame& f, const Minimap& map, const content::WorldContent* world,
-                          float time) const {
+void MinimapPainter::Draw(UiPainter& p, const Frame& f, const Minimap& map,
+                          const content::WorldContent* world, float time) const {
     if (f.w < 4 || f.h < 4 || map.radius <= 0) return;
     ImDrawList* dl = p.List();
     dl->PushClipRect(f.BoundsMin(), f.BoundsMax(), true);
@@ -26,9 +28,12 @@ void MinimapPainter::Draw(UiPainter& p, const Frame& f, const Minimap& map, cons
     };
     p.RoundRect(f, 0, 0, f.w, f.h, 12, Rgba(0.2f, 0.3f, 0.21f, 0.96f));
     if (world) {
-        for (const auto& r : world->roads) quad(r.box, Rgba(0.4f, 0.41f, 0.45f, 1));
-        for (const auto& s : world->sidewalks) quad(s.box, Rgba(0.62f, 0.63f, 0.6f, 1));
-        for (const auto& b : world->buildings) quad(b.box, Rgba(0.36f, 0.39f, 0.46f, 1));
+        for (const auto& r : world->roads)
+            quad(r.box, Rgba(0.4f, 0.41f, 0.45f, 1));
+        for (const auto& s : world->sidewalks)
+            quad(s.box, Rgba(0.62f, 0.63f, 0.6f, 1));
+        for (const auto& b : world->buildings)
+            quad(b.box, Rgba(0.36f, 0.39f, 0.46f, 1));
     }
     // North, where world +Z points on the map.
     Vec3 c = map.WorldCentre();
@@ -57,22 +62,26 @@ void MinimapPainter::Draw(UiPainter& p, const Frame& f, const Minimap& map, cons
         }
         p.Circle(f, at.x, at.y, 11 * pulse, Rgba(0, 0, 0, 0.45f));
         p.Circle(f, at.x, at.y, 9 * pulse, col);
-        const char* letter = m.icon == "park" ? "P" : (m.icon == "pick" || m.icon == "drop") ? "$" : m.icon == "ride" ? "V" : "";
+        const char* letter = m.icon == "park"                         ? "P"
+                             : (m.icon == "pick" || m.icon == "drop") ? "$"
+                             : m.icon == "ride"                       ? "V"
+                                                                      : "";
         if (*letter) text_.Centred(p, f.L(at.x, at.y), letter, 13, Rgba(0.05f, 0.05f, 0.08f, 1), false);
     }
     // The van (or whatever the map follows).
     if (const GameObject* t = map.FollowTarget()) {
         Vec2 at = local(map.WorldToMap(t->transform().Position()));
         Vec3 fw = t->transform().Forward();
-        Vec2 dir = map.WorldToMap(t->transform().Position() + Vec3{fw.x, 0, fw.z}) - map.WorldToMap(t->transform().Position());
+        Vec2 dir = map.WorldToMap(t->transform().Position() + Vec3{fw.x, 0, fw.z}) -
+                   map.WorldToMap(t->transform().Position());
         float dl2 = dir.Length();
         Vec2 d = dl2 > 1e-6f ? dir / dl2 : Vec2{0, 1};
         Vec2 side{-d.y, d.x};
         // An arrowhead with a notch: two triangles, as it is not convex.
         p.Poly(f, {at + d * 13, at - d * 8 + side * 9, at - d * 4}, Rgba(1, 1, 1, 1));
         p.Poly(f, {at + d * 13, at - d * 4, at - d * 8 - side * 9}, Rgba(1, 1, 1, 1));
-        p.Line(f, {at + d * 13, at - d * 8 + side * 9, at - d * 4, at - d * 8 - side * 9}, Rgba(0.9f, 0.2f, 0.15f, 1), 2,
-               true);
+        p.Line(f, {at + d * 13, at - d * 8 + side * 9, at - d * 4, at - d * 8 - side * 9},
+               Rgba(0.9f, 0.2f, 0.15f, 1), 2, true);
     }
     dl->PopClipRect();
 }

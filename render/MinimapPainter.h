@@ -11,7 +11,8 @@ namespace cv::render {
 class MinimapPainter {
   public:
     explicit MinimapPainter(const TextPainter& text) : text_(text) {}
-    void Draw(UiPainter& p, const Frame& f, const Minimap& map, const content::WorldContent* world, float time) const;
+    void Draw(UiPainter& p, const Frame& f, const Minimap& map, const content::WorldContent* world,
+              float time) const;
 
   private:
     const TextPainter& text_;

@@ -32,11 +32,13 @@ void PointerInput::MouseUp() {
 
 int PointerInput::FreeFingerId() const {
     bool primaryTaken = mouseHeld_;
-    for (auto& [f, id] : fingers_) primaryTaken |= id == InputModel::kPrimaryPointer;
+    for (auto& [f, id] : fingers_)
+        primaryTaken |= id == InputModel::kPrimaryPointer;
     if (!primaryTaken) return InputModel::kPrimaryPointer;
     for (int id = 1;; ++id) {
         bool used = false;
-        for (auto& [f, other] : fingers_) used |= other == id;
+        for (auto& [f, other] : fingers_)
+            used |= other == id;
         if (!used) return id;
     }
 }

@@ -19,7 +19,8 @@ Mat4 PoseOf(const GameObject& go) {
 } // namespace
 
 const GameObject* PoseInterpolator::RootOf(const GameObject* go) {
-    while (go && go->Parent()) go = go->Parent();
+    while (go && go->Parent())
+        go = go->Parent();
     return go;
 }
 
@@ -31,12 +32,14 @@ void PoseInterpolator::BeforeFrame(Engine& engine) {
 void PoseInterpolator::AfterFrame(Engine& engine) {
     const TimeState& c = engine.Clock();
     double added = c.time - timeBefore_;
-    steps_ = c.fixedDelta > 0 ? int(std::lround((accBefore_ + added - c.fixedAccumulator) / c.fixedDelta)) : 0;
+    steps_ =
+        c.fixedDelta > 0 ? int(std::lround((accBefore_ + added - c.fixedAccumulator) / c.fixedDelta)) : 0;
     if (steps_ < 0) steps_ = 0;
     float alpha = c.fixedDelta > 0 ? float(c.fixedAccumulator / c.fixedDelta) : 1.0f;
     alpha = Clamp01(alpha);
 
-    for (auto& [go, b] : bodies_) b.seen = false;
+    for (auto& [go, b] : bodies_)
+        b.seen = false;
     for (Scene* s : engine.LoadedScenes()) {
         for (const auto& obj : s->Objects()) {
             if (!obj->ActiveInHierarchy() || obj->IsDestroyed() || obj->Parent()) continue;
@@ -67,7 +70,8 @@ void PoseInterpolator::AfterFrame(Engine& engine) {
             b.correction = Mat4::TRS(rp, rq, {1, 1, 1}) * Mat4::TRS(p, q, {1, 1, 1}).Inverse();
         }
     }
-    for (auto it = bodies_.begin(); it != bodies_.end();) it = it->second.seen ? std::next(it) : bodies_.erase(it);
+    for (auto it = bodies_.begin(); it != bodies_.end();)
+        it = it->second.seen ? std::next(it) : bodies_.erase(it);
 }
 
 const Mat4* PoseInterpolator::CorrectionFor(const GameObject* root) const {
@@ -88,8 +92,9 @@ Mat4 PoseInterpolator::CameraPose(const Camera& cam) const {
     const Mat4* c = CorrectionFor(RootOf(go));
     if (!c)
         if (auto* follow = go->GetComponent<VehicleCameraController>()) {
-            const GameObject* followed =
-                follow->CurrentMode() == VehicleCameraController::Mode::Fixed ? follow->Anchor() : follow->Target();
+            const GameObject* followed = follow->CurrentMode() == VehicleCameraController::Mode::Fixed
+                                             ? follow->Anchor()
+                                             : follow->Target();
             if (followed) c = CorrectionFor(RootOf(followed));
         }
     return c ? *c * m : m;

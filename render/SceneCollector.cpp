@@ -16,7 +16,9 @@
 namespace cv::render {
 namespace {
 
-Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 float Hash1(float x) {
     float h = std::sin(x * 91.345f) * 47453.5453f;
@@ -48,10 +50,13 @@ struct Parts {
     }
 };
 
-bool IsDark(const Color& c) { return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f < 0.3f; }
+bool IsDark(const Color& c) {
+    return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f < 0.3f;
+}
 
 const GameObject* RootOf(const GameObject* go) {
-    while (go->Parent()) go = go->Parent();
+    while (go->Parent())
+        go = go->Parent();
     return go;
 }
 
@@ -63,12 +68,13 @@ const BoxCollider* TriggerBox(const GameObject& go) {
 
 } // namespace
 
-void SceneCollector::Collect(Engine& engine, const PoseInterpolator& poses, bool skipWorld, float time, float dt,
-                             DrawLists& out) {
+void SceneCollector::Collect(Engine& engine, const PoseInterpolator& poses, bool skipWorld, float time,
+                             float dt, DrawLists& out) {
     time_ = time;
     dt_ = dt;
     ++frame_;
-    for (auto& [go, w] : walkers_) w.seen = false;
+    for (auto& [go, w] : walkers_)
+        w.seen = false;
     for (Scene* s : engine.LoadedScenes())
         for (const auto& obj : s->Objects()) {
             const GameObject& go = *obj;
@@ -77,7 +83,8 @@ void SceneCollector::Collect(Engine& engine, const PoseInterpolator& poses, bool
             if (skipWorld && RootOf(&go)->Name() == "World") continue;
             Object(go, poses.Pose(go), out);
         }
-    for (auto it = walkers_.begin(); it != walkers_.end();) it = it->second.seen ? std::next(it) : walkers_.erase(it);
+    for (auto it = walkers_.begin(); it != walkers_.end();)
+        it = it->second.seen ? std::next(it) : walkers_.erase(it);
 }
 
 void SceneCollector::Object(const GameObject& go, const Mat4& m, DrawLists& out) {
@@ -90,7 +97,8 @@ void SceneCollector::Object(const GameObject& go, const Mat4& m, DrawLists& out)
     if (go.GetComponent<NavMeshManager>()) return Person(go, m, r, true, out);
     if (go.GetComponent<CharacterWalker>()) return Person(go, m, r, false, out);
     if (tag == "nuk 01 " || tag == "nuk 02") return Blast(go, m, r, out);
-    if (name == "Shootingeffect" || name == "Shooting Effect" || name == "Gun Fire") return Flash(go, m, r, out);
+    if (name == "Shootingeffect" || name == "Shooting Effect" || name == "Gun Fire")
+        return Flash(go, m, r, out);
     if (tag == "park" || tag == "pick" || tag == "drop" || tag == "ride")
         if (TriggerBox(go)) return Spot(go, m, r, out);
     if (tag == "gang" && TriggerBox(go)) return GangZone(go, m, out);
@@ -99,28 +107,33 @@ void SceneCollector::Object(const GameObject& go, const Mat4& m, DrawLists& out)
 
 void SceneCollector::Van(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out) {
     Vec3 size{2.2f, 2.3f, 5.4f}, off{0, 1.45f, 0}, paint{0.85f, 0.86f, 0.88f};
-    if (r) size = r->size, off = r->offset, paint = Rgb(r->color);
-    else if (auto* b = go.GetComponent<BoxCollider>()) size = b->Size(), off = b->Center();
+    if (r)
+        size = r->size, off = r->offset, paint = Rgb(r->color);
+    else if (auto* b = go.GetComponent<BoxCollider>())
+        size = b->Size(), off = b->Center();
     Parts p{m, out};
     float w = size.x, h = size.y, l = size.z;
     float bottom = off.y - h * 0.5f, front = off.z + l * 0.5f, back = off.z - l * 0.5f;
     const Vec3 dark{0.12f, 0.12f, 0.13f}, glass{0.16f, 0.22f, 0.3f}, gold{0.95f, 0.74f, 0.2f};
     // Chassis rail, the armoured cargo box behind, the cab in front with its glass.
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.08f, off.z}, {w * 0.86f, h * 0.16f, l * 0.96f}, dark, Material::Plain);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.08f, off.z}, {w * 0.86f, h * 0.16f, l * 0.96f}, dark,
+          Material::Plain);
     float cargoLen = l * 0.64f;
     p.Add(MeshId::Cube, {off.x, bottom + h * 0.57f, back + cargoLen * 0.5f}, {w, h * 0.86f, cargoLen}, paint,
           Material::Metal);
     float cabLen = l - cargoLen;
     float cabZ = front - cabLen * 0.5f;
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.37f, cabZ}, {w * 0.97f, h * 0.46f, cabLen}, paint, Material::Metal);
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.72f, cabZ - cabLen * 0.08f}, {w * 0.94f, h * 0.26f, cabLen * 0.8f},
-          glass, Material::Glass);
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.87f, cabZ - cabLen * 0.08f}, {w * 0.95f, h * 0.05f, cabLen * 0.82f},
-          paint, Material::Metal);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.37f, cabZ}, {w * 0.97f, h * 0.46f, cabLen}, paint,
+          Material::Metal);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.72f, cabZ - cabLen * 0.08f},
+          {w * 0.94f, h * 0.26f, cabLen * 0.8f}, glass, Material::Glass);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.87f, cabZ - cabLen * 0.08f},
+          {w * 0.95f, h * 0.05f, cabLen * 0.82f}, paint, Material::Metal);
     // Gold band and a door seam on the cargo box, bumpers, lamps.
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.55f, back + cargoLen * 0.5f}, {w * 1.01f, h * 0.07f, cargoLen * 0.98f},
-          gold, Material::Metal);
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.57f, back - 0.005f}, {0.05f, h * 0.8f, 0.02f}, dark, Material::Plain);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.55f, back + cargoLen * 0.5f},
+          {w * 1.01f, h * 0.07f, cargoLen * 0.98f}, gold, Material::Metal);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.57f, back - 0.005f}, {0.05f, h * 0.8f, 0.02f}, dark,
+          Material::Plain);
     p.Add(MeshId::Cube, {off.x, bottom + h * 0.16f, front + 0.05f}, {w * 1.02f, h * 0.1f, 0.14f}, dark,
           Material::Plain);
     p.Add(MeshId::Cube, {off.x, bottom + h * 0.16f, back - 0.05f}, {w * 1.02f, h * 0.1f, 0.14f}, dark,
@@ -128,10 +141,10 @@ void SceneCollector::Van(const GameObject& go, const Mat4& m, const Renderable* 
     p.Add(MeshId::Cube, {off.x, bottom + h * 0.32f, front - 0.005f}, {w * 0.5f, h * 0.1f, 0.03f}, dark * 1.6f,
           Material::Metal);
     for (float k : {-1.0f, 1.0f}) {
-        p.Add(MeshId::Cube, {off.x + k * w * 0.36f, bottom + h * 0.32f, front + 0.01f}, {w * 0.18f, h * 0.08f, 0.04f},
-              {1.0f, 0.96f, 0.8f}, Material::Glow);
-        p.Add(MeshId::Cube, {off.x + k * w * 0.4f, bottom + h * 0.3f, back - 0.01f}, {w * 0.12f, h * 0.1f, 0.04f},
-              {0.45f, 0.05f, 0.05f}, Material::Plain);
+        p.Add(MeshId::Cube, {off.x + k * w * 0.36f, bottom + h * 0.32f, front + 0.01f},
+              {w * 0.18f, h * 0.08f, 0.04f}, {1.0f, 0.96f, 0.8f}, Material::Glow);
+        p.Add(MeshId::Cube, {off.x + k * w * 0.4f, bottom + h * 0.3f, back - 0.01f},
+              {w * 0.12f, h * 0.1f, 0.04f}, {0.45f, 0.05f, 0.05f}, Material::Plain);
         p.Add(MeshId::Cube, {off.x + k * w * 0.52f, bottom + h * 0.62f, front - cabLen * 0.35f},
               {0.08f, 0.12f, 0.22f}, dark, Material::Plain); // mirrors
     }
@@ -143,14 +156,17 @@ void SceneCollector::Van(const GameObject& go, const Mat4& m, const Renderable* 
                 Vec3 local = go.transform().InverseTransformPoint(wheel->transform().Position());
                 Quat q = go.transform().Rotation().Inverse() * wheel->transform().Rotation();
                 p.Add(MeshId::Wheel, local, {0.3f, d, d}, {0.08f, 0.08f, 0.09f}, Material::Plain, 1, q);
-                p.Add(MeshId::Cube, local, {0.32f, d * 0.5f, d * 0.12f}, {0.7f, 0.7f, 0.72f}, Material::Metal, 1, q);
+                p.Add(MeshId::Cube, local, {0.32f, d * 0.5f, d * 0.12f}, {0.7f, 0.7f, 0.72f}, Material::Metal,
+                      1, q);
             }
 }
 
 void SceneCollector::Car(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out) {
     Vec3 size{2.0f, 1.5f, 4.3f}, off{0, 0.75f, 0}, paint{0.8f, 0.2f, 0.2f};
-    if (r) size = r->size, off = r->offset, paint = Rgb(r->color);
-    else if (auto* b = go.GetComponent<BoxCollider>()) size = b->Size(), off = b->Center();
+    if (r)
+        size = r->size, off = r->offset, paint = Rgb(r->color);
+    else if (auto* b = go.GetComponent<BoxCollider>())
+        size = b->Size(), off = b->Center();
     const auto* follower = go.GetComponent<PathFollower>();
     Parts p{m, out};
     float w = size.x, h = size.y, l = size.z;
@@ -158,32 +174,36 @@ void SceneCollector::Car(const GameObject& go, const Mat4& m, const Renderable* 
     const Vec3 glass{0.16f, 0.2f, 0.27f}, dark{0.1f, 0.1f, 0.11f};
     float wr = std::min(0.36f, h * 0.24f);
     p.Add(MeshId::Cube, {off.x, bottom + wr + h * 0.2f, off.z}, {w, h * 0.42f, l}, paint, Material::Metal);
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.8f, off.z - l * 0.06f}, {w * 0.86f, h * 0.36f, l * 0.5f}, glass,
-          Material::Glass);
-    p.Add(MeshId::Cube, {off.x, bottom + h * 0.985f, off.z - l * 0.06f}, {w * 0.84f, h * 0.05f, l * 0.46f}, paint,
-          Material::Metal);
-    p.Add(MeshId::Cube, {off.x, bottom + wr * 0.9f, front}, {w * 1.01f, h * 0.12f, 0.12f}, dark, Material::Plain);
-    p.Add(MeshId::Cube, {off.x, bottom + wr * 0.9f, back}, {w * 1.01f, h * 0.12f, 0.12f}, dark, Material::Plain);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.8f, off.z - l * 0.06f}, {w * 0.86f, h * 0.36f, l * 0.5f},
+          glass, Material::Glass);
+    p.Add(MeshId::Cube, {off.x, bottom + h * 0.985f, off.z - l * 0.06f}, {w * 0.84f, h * 0.05f, l * 0.46f},
+          paint, Material::Metal);
+    p.Add(MeshId::Cube, {off.x, bottom + wr * 0.9f, front}, {w * 1.01f, h * 0.12f, 0.12f}, dark,
+          Material::Plain);
+    p.Add(MeshId::Cube, {off.x, bottom + wr * 0.9f, back}, {w * 1.01f, h * 0.12f, 0.12f}, dark,
+          Material::Plain);
     bool stopped = follower && follower->IsPaused();
     for (float k : {-1.0f, 1.0f}) {
-        p.Add(MeshId::Cube, {off.x + k * w * 0.34f, bottom + wr + h * 0.3f, front + 0.01f}, {w * 0.2f, h * 0.08f, 0.04f},
-              {1.0f, 0.97f, 0.85f}, Material::Glow);
+        p.Add(MeshId::Cube, {off.x + k * w * 0.34f, bottom + wr + h * 0.3f, front + 0.01f},
+              {w * 0.2f, h * 0.08f, 0.04f}, {1.0f, 0.97f, 0.85f}, Material::Glow);
         Vec3 tail = stopped ? Vec3{1.0f, 0.12f, 0.08f} : Vec3{0.45f, 0.06f, 0.05f};
-        p.Add(MeshId::Cube, {off.x + k * w * 0.36f, bottom + wr + h * 0.3f, back - 0.01f}, {w * 0.2f, h * 0.08f, 0.04f},
-              tail, stopped ? Material::Glow : Material::Plain);
+        p.Add(MeshId::Cube, {off.x + k * w * 0.36f, bottom + wr + h * 0.3f, back - 0.01f},
+              {w * 0.2f, h * 0.08f, 0.04f}, tail, stopped ? Material::Glow : Material::Plain);
     }
     float spin = follower ? follower->Travelled() / wr * kRad2Deg : 0;
     Quat roll = Quat::AngleAxis(spin, Vec3::Right());
     for (float kx : {-1.0f, 1.0f})
         for (float kz : {-1.0f, 1.0f}) {
             Vec3 at{off.x + kx * (w * 0.5f - 0.14f), bottom + wr, off.z + kz * l * 0.32f};
-            p.Add(MeshId::Wheel, at, {0.26f, wr * 2, wr * 2}, {0.07f, 0.07f, 0.08f}, Material::Plain, 1, roll);
-            p.Add(MeshId::Cube, at + Vec3{kx * 0.02f, 0, 0}, {0.27f, wr * 1.0f, wr * 0.22f}, {0.65f, 0.66f, 0.68f},
-                  Material::Metal, 1, roll);
+            p.Add(MeshId::Wheel, at, {0.26f, wr * 2, wr * 2}, {0.07f, 0.07f, 0.08f}, Material::Plain, 1,
+                  roll);
+            p.Add(MeshId::Cube, at + Vec3{kx * 0.02f, 0, 0}, {0.27f, wr * 1.0f, wr * 0.22f},
+                  {0.65f, 0.66f, 0.68f}, Material::Metal, 1, roll);
         }
 }
 
-void SceneCollector::Person(const GameObject& go, const Mat4& m, const Renderable* r, bool gangster, DrawLists& out) {
+void SceneCollector::Person(const GameObject& go, const Mat4& m, const Renderable* r, bool gangster,
+                            DrawLists& out) {
     Vec3 size{0.7f, 1.8f, 0.7f}, off{0, 0.9f, 0};
     Vec3 shirt = gangster ? Vec3{0.15f, 0.15f, 0.17f} : Vec3{0.2f, 0.35f, 0.75f};
     if (r) size = r->size, off = r->offset, shirt = Rgb(r->color);
@@ -213,8 +233,8 @@ void SceneCollector::Person(const GameObject& go, const Mat4& m, const Renderabl
     Vec3 trousers = gangster ? Vec3{0.1f, 0.1f, 0.12f} : Vec3{0.12f, 0.15f, 0.28f};
     Vec3 hair = gangster ? Vec3{0.08f, 0.06f, 0.05f} : shirt * 0.8f;
     for (float k : {-1.0f, 1.0f}) {
-        p.Limb({k * 0.11f, 0.88f, 0}, Quat::AngleAxis(swing * k, Vec3::Right()), {0, -0.42f, 0}, {0.17f, 0.86f, 0.2f},
-               trousers);
+        p.Limb({k * 0.11f, 0.88f, 0}, Quat::AngleAxis(swing * k, Vec3::Right()), {0, -0.42f, 0},
+               {0.17f, 0.86f, 0.2f}, trousers);
         p.Limb({k * 0.11f, 0.88f, 0}, Quat::AngleAxis(swing * k, Vec3::Right()), {0, -0.84f, 0.06f},
                {0.18f, 0.08f, 0.3f}, {0.08f, 0.07f, 0.07f});
     }
@@ -223,13 +243,16 @@ void SceneCollector::Person(const GameObject& go, const Mat4& m, const Renderabl
     if (gangster) {
         p.Add(MeshId::Cube, {0, 1.76f, 0}, {0.3f, 0.06f, 0.3f}, hair, Material::Plain);
         p.Add(MeshId::Cube, {0, 1.82f, 0}, {0.2f, 0.1f, 0.2f}, hair, Material::Plain);
-        p.Add(MeshId::Cube, {0, 1.64f, 0.125f}, {0.22f, 0.05f, 0.03f}, {0.02f, 0.02f, 0.02f}, Material::Glass);
+        p.Add(MeshId::Cube, {0, 1.64f, 0.125f}, {0.22f, 0.05f, 0.03f}, {0.02f, 0.02f, 0.02f},
+              Material::Glass);
         // Arms up, holding the gun forward.
         Quat aim = Quat::AngleAxis(-80.0f, Vec3::Right());
         p.Limb({0.29f, 1.42f, 0}, aim, {0, -0.3f, 0}, {0.13f, 0.6f, 0.15f}, shirt);
-        p.Limb({-0.29f, 1.42f, 0}, Quat::AngleAxis(-60.0f, Vec3::Right()) * Quat::AngleAxis(-25.0f, Vec3::Forward()),
+        p.Limb({-0.29f, 1.42f, 0},
+               Quat::AngleAxis(-60.0f, Vec3::Right()) * Quat::AngleAxis(-25.0f, Vec3::Forward()),
                {0, -0.3f, 0}, {0.13f, 0.6f, 0.15f}, shirt);
-        p.Add(MeshId::Cube, {0.27f, 1.4f, 0.66f}, {0.07f, 0.12f, 0.38f}, {0.05f, 0.05f, 0.06f}, Material::Metal);
+        p.Add(MeshId::Cube, {0.27f, 1.4f, 0.66f}, {0.07f, 0.12f, 0.38f}, {0.05f, 0.05f, 0.06f},
+              Material::Metal);
     } else {
         p.Add(MeshId::Cube, {0, 1.78f, 0.03f}, {0.3f, 0.08f, 0.32f}, hair, Material::Plain);
         p.Add(MeshId::Cube, {0, 1.75f, 0.2f}, {0.28f, 0.03f, 0.14f}, hair, Material::Plain);
@@ -254,30 +277,33 @@ void SceneCollector::Spot(const GameObject& go, const Mat4& m, const Renderable*
     p.Add(MeshId::Cube, {centre.x, floorY, centre.z}, {size.x, 0.04f, size.z}, colour, Material::Pad, 0.7f,
           Quat::Identity(), 0, seed);
     float beam = std::min(size.y, 3.0f);
-    p.Add(MeshId::Cube, {centre.x, floorY + beam * 0.5f, centre.z}, {size.x, beam, size.z}, colour, Material::Beam,
-          0.55f, Quat::Identity(), 0, seed);
+    p.Add(MeshId::Cube, {centre.x, floorY + beam * 0.5f, centre.z}, {size.x, beam, size.z}, colour,
+          Material::Beam, 0.55f, Quat::Identity(), 0, seed);
     if (tag == "park") {
         // A painted frame and a big P.
         const Vec3 white{0.95f, 0.95f, 0.93f};
         float y = floorY + 0.03f;
         for (float k : {-1.0f, 1.0f}) {
-            p.Add(MeshId::Cube, {centre.x + k * (size.x * 0.5f - 0.08f), y, centre.z}, {0.14f, 0.01f, size.z}, white,
-                  Material::Marking);
-            p.Add(MeshId::Cube, {centre.x, y, centre.z + k * (size.z * 0.5f - 0.08f)}, {size.x, 0.01f, 0.14f}, white,
-                  Material::Marking);
+            p.Add(MeshId::Cube, {centre.x + k * (size.x * 0.5f - 0.08f), y, centre.z}, {0.14f, 0.01f, size.z},
+                  white, Material::Marking);
+            p.Add(MeshId::Cube, {centre.x, y, centre.z + k * (size.z * 0.5f - 0.08f)}, {size.x, 0.01f, 0.14f},
+                  white, Material::Marking);
         }
         float s = std::min(size.x, size.z) * 0.5f;
         Vec3 c{centre.x - s * 0.2f, y, centre.z};
-        p.Add(MeshId::Cube, c + Vec3{-s * 0.3f, 0, 0}, {s * 0.16f, 0.01f, s * 1.2f}, white, Material::Marking);
-        p.Add(MeshId::Cube, c + Vec3{0.0f, 0, s * 0.52f}, {s * 0.6f, 0.01f, s * 0.16f}, white, Material::Marking);
+        p.Add(MeshId::Cube, c + Vec3{-s * 0.3f, 0, 0}, {s * 0.16f, 0.01f, s * 1.2f}, white,
+              Material::Marking);
+        p.Add(MeshId::Cube, c + Vec3{0.0f, 0, s * 0.52f}, {s * 0.6f, 0.01f, s * 0.16f}, white,
+              Material::Marking);
         p.Add(MeshId::Cube, c + Vec3{0.0f, 0, 0.0f}, {s * 0.6f, 0.01f, s * 0.16f}, white, Material::Marking);
-        p.Add(MeshId::Cube, c + Vec3{s * 0.3f, 0, s * 0.26f}, {s * 0.16f, 0.01f, s * 0.6f}, white, Material::Marking);
+        p.Add(MeshId::Cube, c + Vec3{s * 0.3f, 0, s * 0.26f}, {s * 0.16f, 0.01f, s * 0.6f}, white,
+              Material::Marking);
     } else {
         // A turning, bobbing diamond above errand and return spots.
         float bob = std::sin(time_ * 2.5f + seed * 6) * 0.15f;
         Quat spin = Quat::AngleAxis(time_ * 90.0f, Vec3::Up()) * Quat::Euler(45, 0, 45);
-        p.Add(MeshId::Cube, {centre.x, floorY + 2.3f + bob, centre.z}, {0.55f, 0.55f, 0.55f}, colour, Material::Glow,
-              1, spin, 0.6f, seed);
+        p.Add(MeshId::Cube, {centre.x, floorY + 2.3f + bob, centre.z}, {0.55f, 0.55f, 0.55f}, colour,
+              Material::Glow, 1, spin, 0.6f, seed);
     }
 }
 
@@ -305,13 +331,14 @@ void SceneCollector::Blast(const GameObject& go, const Mat4& m, const Renderable
     float t = time_ * 1.0f + seed * 10;
     p.Add(MeshId::Sphere, off, Vec3{1, 1, 1} * (s * (0.6f + 0.12f * std::sin(t * 9))), {1.0f, 0.9f, 0.45f},
           Material::Glow, 1, Quat::Identity(), 0.8f, seed);
-    p.Add(MeshId::Sphere, off, Vec3{1, 0.85f, 1} * (s * (1.0f + 0.1f * std::sin(t * 6 + 1))), {1.0f, 0.45f, 0.1f},
-          Material::Glow, 0.55f, Quat::Identity(), 0.8f, seed);
+    p.Add(MeshId::Sphere, off, Vec3{1, 0.85f, 1} * (s * (1.0f + 0.1f * std::sin(t * 6 + 1))),
+          {1.0f, 0.45f, 0.1f}, Material::Glow, 0.55f, Quat::Identity(), 0.8f, seed);
     for (int i = 0; i < 4; ++i) {
         float k = std::fmod(t * 0.45f + float(i) * 0.25f, 1.0f);
-        Vec3 at = off + Vec3{std::sin(float(i) * 2.1f) * s * 0.3f, s * (0.3f + k * 1.6f), std::cos(float(i) * 1.7f) * s * 0.3f};
-        p.Add(MeshId::Sphere, at, Vec3{1, 1, 1} * (s * (0.5f + k * 0.8f)), Vec3{0.2f, 0.19f, 0.18f} * (1.3f - k * 0.5f),
-              Material::Plain, 0.55f * (1 - k));
+        Vec3 at = off + Vec3{std::sin(float(i) * 2.1f) * s * 0.3f, s * (0.3f + k * 1.6f),
+                             std::cos(float(i) * 1.7f) * s * 0.3f};
+        p.Add(MeshId::Sphere, at, Vec3{1, 1, 1} * (s * (0.5f + k * 0.8f)),
+              Vec3{0.2f, 0.19f, 0.18f} * (1.3f - k * 0.5f), Material::Plain, 0.55f * (1 - k));
     }
 }
 
@@ -321,11 +348,14 @@ void SceneCollector::Flash(const GameObject& go, const Mat4& m, const Renderable
     float s = std::max({size.x, size.y, size.z});
     float flicker = 0.6f + 0.8f * Hash1(float(frame_ % 997) + float(reinterpret_cast<uintptr_t>(&go) % 89));
     Parts p{m, out};
-    p.Add(MeshId::Sphere, off, Vec3{1, 1, 1} * (s * flicker), {1.0f, 0.92f, 0.55f}, Material::Glow);
-    p.Add(MeshId::Cube, off + Vec3{0, 0, s * 0.6f * flicker}, Vec3{0.35f, 0.35f, 2.2f} * (s * flicker),
-          {1.0f, 0.7f, 0.25f}, Material::Glow, 0.8f);
-    p.Add(MeshId::Cube, off, Vec3{1.6f, 0.2f, 0.2f} * (s * flicker), {1.0f, 0.8f, 0.3f}, Material::Glow, 0.7f,
-          Quat::AngleAxis(float(frame_ * 37 % 180), Vec3::Forward()));
+    // A hot core, a streak along the barrel and a turning star of rays, all flickering frame to frame.
+    p.Add(MeshId::Sphere, off, Vec3{1, 1, 1} * (s * 0.55f * flicker), {1.0f, 0.95f, 0.7f}, Material::Glow,
+          0.95f);
+    p.Add(MeshId::Cube, off + Vec3{0, 0, s * 0.5f * flicker}, Vec3{0.22f, 0.22f, 1.6f} * (s * flicker),
+          {1.0f, 0.72f, 0.25f}, Material::Glow, 0.75f);
+    for (int i = 0; i < 2; ++i)
+        p.Add(MeshId::Cube, off, Vec3{1.3f, 0.1f, 0.1f} * (s * flicker), {1.0f, 0.82f, 0.35f}, Material::Glow,
+              0.7f, Quat::AngleAxis(float(frame_ * 37 % 180) + float(i) * 90.0f, Vec3::Forward()));
 }
 
 void SceneCollector::Shape(const GameObject& go, const Mat4& m, const Renderable& r, DrawLists& out) {
@@ -341,9 +371,10 @@ void SceneCollector::Shape(const GameObject& go, const Mat4& m, const Renderable
         p.Add(MeshId::Cube, r.offset, r.size, colour, mat, alpha, Quat::Identity(), pulse);
         if (go.Name() == "DollarBag") {
             const Vec3 gold{0.95f, 0.78f, 0.25f};
-            p.Add(MeshId::Cube, r.offset, {r.size.x * 1.04f, r.size.y * 0.18f, r.size.z * 1.04f}, gold, Material::Metal);
-            p.Add(MeshId::Cube, r.offset + Vec3{0, r.size.y * 0.6f, 0}, {r.size.x * 0.5f, r.size.y * 0.2f, 0.05f},
-                  {0.2f, 0.3f, 0.15f}, Material::Plain);
+            p.Add(MeshId::Cube, r.offset, {r.size.x * 1.04f, r.size.y * 0.18f, r.size.z * 1.04f}, gold,
+                  Material::Metal);
+            p.Add(MeshId::Cube, r.offset + Vec3{0, r.size.y * 0.6f, 0},
+                  {r.size.x * 0.5f, r.size.y * 0.2f, 0.05f}, {0.2f, 0.3f, 0.15f}, Material::Plain);
         }
         break;
     case cv::Shape::Sphere:
@@ -353,21 +384,23 @@ void SceneCollector::Shape(const GameObject& go, const Mat4& m, const Renderable
         p.Add(MeshId::Cylinder, r.offset, r.size, colour, mat, alpha, Quat::Identity(), pulse);
         break;
     case cv::Shape::Disc:
-        p.Add(MeshId::Cylinder, r.offset, {r.size.x, std::max(0.01f, r.size.y), r.size.z}, colour, mat, alpha);
+        p.Add(MeshId::Cylinder, r.offset, {r.size.x, std::max(0.01f, r.size.y), r.size.z}, colour, mat,
+              alpha);
         break;
     case cv::Shape::Capsule: {
         float d = std::max(r.size.x, r.size.z);
         float body = std::max(0.0f, r.size.y - d);
         p.Add(MeshId::Cylinder, r.offset, {r.size.x, body, r.size.z}, colour, mat, alpha);
         for (float k : {-1.0f, 1.0f})
-            p.Add(MeshId::Sphere, r.offset + Vec3{0, k * body * 0.5f, 0}, {r.size.x, d, r.size.z}, colour, mat, alpha);
+            p.Add(MeshId::Sphere, r.offset + Vec3{0, k * body * 0.5f, 0}, {r.size.x, d, r.size.z}, colour,
+                  mat, alpha);
         break;
     }
     case cv::Shape::Wheel: {
         p.Add(MeshId::Wheel, r.offset, r.size, colour, Material::Plain, alpha);
         // Rim and spokes, so the turning shows.
-        p.Add(MeshId::Wheel, r.offset, {r.size.x * 1.04f, r.size.y * 0.6f, r.size.z * 0.6f}, {0.62f, 0.63f, 0.66f},
-              Material::Metal);
+        p.Add(MeshId::Wheel, r.offset, {r.size.x * 1.04f, r.size.y * 0.6f, r.size.z * 0.6f},
+              {0.62f, 0.63f, 0.66f}, Material::Metal);
         for (int i = 0; i < 3; ++i)
             p.Add(MeshId::Cube, r.offset, {r.size.x * 1.08f, r.size.y * 0.56f, r.size.z * 0.1f},
                   {0.3f, 0.3f, 0.32f}, Material::Metal, 1, Quat::AngleAxis(float(i) * 60.0f, Vec3::Right()));

@@ -20,7 +20,7 @@ const Vec3 kFog{0.74f, 0.82f, 0.9f};
 constexpr float kFogDensity = 1.0f / 280.0f;
 constexpr float kShadowRadius = 60.0f; // metres covered around the view's focus
 constexpr float kFarCull = 420.0f;     // metres: the fog has swallowed everything beyond
-constexpr float kTinyCull = 0.0025f;   // radius per metre of distance below which a thing is a speck
+constexpr float kTinyCull = 0.0025f;   // radius per metre of distance below which a thing is a mere dot
 
 struct Plane {
     float a, b, c, d;
@@ -65,7 +65,9 @@ Mat4 Ortho(float halfW, float halfH, float nearZ, float farZ) {
     return m;
 }
 
-void SetVec3(GLint loc, Vec3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void SetVec3(GLint loc, Vec3 v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
 
 } // namespace
 
@@ -82,8 +84,8 @@ SceneRenderer::SceneRenderer()
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -157,7 +159,8 @@ void SceneRenderer::Cull(const std::vector<Instance>& in, MeshId mesh, const Mat
     float r0 = meshes_[size_t(mesh)].BoundRadius();
     for (const Instance& i : in) {
         Vec3 c = i.model.Column(3);
-        float s = std::max({i.model.Column(0).Length(), i.model.Column(1).Length(), i.model.Column(2).Length()});
+        float s =
+            std::max({i.model.Column(0).Length(), i.model.Column(1).Length(), i.model.Column(2).Length()});
         float r = r0 * s * 1.01f;
         // Past the fog, or too small to cover a pixel or two: not worth drawing.
         float d = (c - eye).Length();
@@ -246,7 +249,8 @@ void SceneRenderer::SkyPass(const SceneView& view) {
 void SceneRenderer::Render(const SceneView& view, const DrawLists& statics, const DrawLists& moving) {
     if (shadowOk_) ShadowPass(view, statics, moving);
     // A slow machine draws the 3D view smaller and stretches it; the UI stays sharp on top.
-    int w = std::max(1, int(float(view.width) * view.scale)), h = std::max(1, int(float(view.height) * view.scale));
+    int w = std::max(1, int(float(view.width) * view.scale)),
+        h = std::max(1, int(float(view.height) * view.scale));
     bool scaled = view.scale < 0.999f && Target(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? fbo_ : 0);
     glViewport(0, 0, scaled ? w : view.width, scaled ? h : view.height);

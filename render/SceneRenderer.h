@@ -36,7 +36,8 @@ class SceneRenderer {
     void SkyPass(const SceneView& view);
     void Present(const SceneView& view);
     bool Target(int w, int h);
-    void Cull(const std::vector<Instance>& in, MeshId mesh, const Mat4& viewProj, Vec3 eye, std::vector<Instance>& out);
+    void Cull(const std::vector<Instance>& in, MeshId mesh, const Mat4& viewProj, Vec3 eye,
+              std::vector<Instance>& out);
 
     ShaderProgram scene_, shadow_, sky_, present_;
     std::array<Mesh, kMeshCount> meshes_;

@@ -30,14 +30,30 @@ struct G {
 // What a button's glyph is, by its picture name.
 const std::map<std::string, std::string>& ButtonGlyphs() {
     static const std::map<std::string, std::string> m{
-        {"btn_play", "play"},        {"btn_pause", "pause"},         {"btn_close", "close"},
-        {"btn_home", "home"},        {"btn_retry", "retry"},         {"btn_next", "next"},
-        {"btn_back", "back"},        {"btn_ok", "check"},            {"btn_star", "star"},
-        {"btn_rate", "star"},        {"btn_settings", "cog"},        {"btn_more_games", "grid"},
-        {"btn_more_apps", "apps"},   {"btn_exit", "power"},          {"btn_video", "video"},
-        {"btn_shift", "swap"},       {"btn_camera", "camera"},       {"btn_fire", "target"},
-        {"btn_zoom", "zoom"},        {"btn_handbrake", "handbrake"}, {"btn_handbrake_on", "handbrake"},
-        {"btn_up", "up"},            {"btn_down", "down"},           {"btn_left", "left"},
+        {"btn_play", "play"},
+        {"btn_pause", "pause"},
+        {"btn_close", "close"},
+        {"btn_home", "home"},
+        {"btn_retry", "retry"},
+        {"btn_next", "next"},
+        {"btn_back", "back"},
+        {"btn_ok", "check"},
+        {"btn_star", "star"},
+        {"btn_rate", "star"},
+        {"btn_settings", "cog"},
+        {"btn_more_games", "grid"},
+        {"btn_more_apps", "apps"},
+        {"btn_exit", "power"},
+        {"btn_video", "video"},
+        {"btn_shift", "swap"},
+        {"btn_camera", "camera"},
+        {"btn_fire", "target"},
+        {"btn_zoom", "zoom"},
+        {"btn_handbrake", "handbrake"},
+        {"btn_handbrake_on", "handbrake"},
+        {"btn_up", "up"},
+        {"btn_down", "down"},
+        {"btn_left", "left"},
         {"btn_right", "right"},
     };
     return m;
@@ -57,8 +73,10 @@ void Sprites::RoundButton(UiPainter& p, const Frame& f, const Color& base, bool 
     Color body = pressed ? Shade(base, 0.82f) : base;
     if (!pressed) p.Circle(f, cx, cy - lip, r * 0.98f, Rgba(Shade(base, 0.55f)));
     p.Circle(f, cx, cy - (pressed ? lip * 0.6f : 0), r * 0.96f, Rgba(body));
-    p.Circle(f, cx, cy + r * 0.22f - (pressed ? lip * 0.6f : 0), r * 0.7f, Rgba(1, 1, 1, pressed ? 0.06f : 0.14f));
-    p.Ring(f, cx, cy - (pressed ? lip * 0.6f : 0), r * 0.96f, Rgba(Shade(base, 1.35f), 0.9f), std::max(1.5f, r * 0.05f));
+    p.Circle(f, cx, cy + r * 0.22f - (pressed ? lip * 0.6f : 0), r * 0.7f,
+             Rgba(1, 1, 1, pressed ? 0.06f : 0.14f));
+    p.Ring(f, cx, cy - (pressed ? lip * 0.6f : 0), r * 0.96f, Rgba(Shade(base, 1.35f), 0.9f),
+           std::max(1.5f, r * 0.05f));
 }
 
 void Sprites::SlabButton(UiPainter& p, const Frame& f, const Color& base, bool pressed) const {
@@ -70,7 +88,8 @@ void Sprites::SlabButton(UiPainter& p, const Frame& f, const Color& base, bool p
     p.RoundRect(f, 0, lip - dy, f.w, f.h - dy, rad, Rgba(body));
     p.RoundRect(f, f.w * 0.04f, f.h * 0.55f - dy, f.w * 0.96f, f.h * 0.93f - dy, rad * 0.8f,
                 Rgba(1, 1, 1, pressed ? 0.05f : 0.13f));
-    p.RoundRectLine(f, 0, lip - dy, f.w, f.h - dy, rad, Rgba(Shade(base, 1.3f), 0.8f), std::max(1.0f, f.h * 0.025f));
+    p.RoundRectLine(f, 0, lip - dy, f.w, f.h - dy, rad, Rgba(Shade(base, 1.3f), 0.8f),
+                    std::max(1.0f, f.h * 0.025f));
 }
 
 void Sprites::TouchDisc(UiPainter& p, const Frame& f, bool pressed) const {
@@ -94,13 +113,16 @@ bool Sprites::Glyph(UiPainter& p, const Frame& f, const std::string& glyph, floa
     } else if (glyph == "home") {
         p.Poly(f, {g(-0.4f, 0.02f), g(0, 0.4f), g(0.4f, 0.02f)}, col);
         p.RoundRect(f, cx - s * 0.28f, cy - s * 0.36f, cx + s * 0.28f, cy + s * 0.05f, 0, col);
-        p.RoundRect(f, cx - s * 0.08f, cy - s * 0.36f, cx + s * 0.08f, cy - s * 0.1f, 0, Rgba(0, 0, 0, 0.35f));
+        p.RoundRect(f, cx - s * 0.08f, cy - s * 0.36f, cx + s * 0.08f, cy - s * 0.1f, 0,
+                    Rgba(0, 0, 0, 0.35f));
     } else if (glyph == "retry") {
         p.Arc(f, cx, cy, s * 0.3f, 60, 340, col, t * 1.2f);
         float a = 60 * kDeg2Rad;
         Vec2 tip{cx + std::cos(a) * s * 0.3f, cy + std::sin(a) * s * 0.3f};
-        p.Poly(f, {{tip.x - s * 0.2f, tip.y + s * 0.02f}, {tip.x + s * 0.1f, tip.y + s * 0.16f},
-                   {tip.x + s * 0.04f, tip.y - s * 0.2f}},
+        p.Poly(f,
+               {{tip.x - s * 0.2f, tip.y + s * 0.02f},
+                {tip.x + s * 0.1f, tip.y + s * 0.16f},
+                {tip.x + s * 0.04f, tip.y - s * 0.2f}},
                col);
     } else if (glyph == "next") {
         p.Poly(f, {g(-0.36f, -0.3f), g(0.0f, 0), g(-0.36f, 0.3f)}, col);
@@ -124,7 +146,8 @@ bool Sprites::Glyph(UiPainter& p, const Frame& f, const std::string& glyph, floa
         }
         // A star is not convex: fill it as five triangles around a centre pentagon.
         std::vector<Vec2> inner;
-        for (int i = 1; i < 10; i += 2) inner.push_back(pts[size_t(i)]);
+        for (int i = 1; i < 10; i += 2)
+            inner.push_back(pts[size_t(i)]);
         p.Poly(f, inner, col);
         for (int i = 0; i < 10; i += 2)
             p.Poly(f, {pts[size_t((i + 9) % 10)], pts[size_t(i)], pts[size_t(i + 1)]}, col);
@@ -145,7 +168,8 @@ bool Sprites::Glyph(UiPainter& p, const Frame& f, const std::string& glyph, floa
             }
     } else if (glyph == "apps") {
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) p.Circle(f, cx + float(i - 1) * s * 0.28f, cy + float(j - 1) * s * 0.28f, s * 0.09f, col);
+            for (int j = 0; j < 3; ++j)
+                p.Circle(f, cx + float(i - 1) * s * 0.28f, cy + float(j - 1) * s * 0.28f, s * 0.09f, col);
     } else if (glyph == "power") {
         p.Arc(f, cx, cy - s * 0.03f, s * 0.3f, 120, 420, col, t * 1.2f);
         p.Segment(f, g(0, 0.02f), g(0, 0.4f), col, t * 1.2f);
@@ -166,7 +190,8 @@ bool Sprites::Glyph(UiPainter& p, const Frame& f, const std::string& glyph, floa
         p.Ring(f, cx, cy, s * 0.32f, col, t);
         p.Circle(f, cx, cy, s * 0.08f, col);
         for (Vec2 d : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}})
-            p.Segment(f, {cx + d.x * s * 0.2f, cy + d.y * s * 0.2f}, {cx + d.x * s * 0.46f, cy + d.y * s * 0.46f}, col, t);
+            p.Segment(f, {cx + d.x * s * 0.2f, cy + d.y * s * 0.2f},
+                      {cx + d.x * s * 0.46f, cy + d.y * s * 0.46f}, col, t);
     } else if (glyph == "zoom") {
         p.Ring(f, cx - s * 0.06f, cy + s * 0.06f, s * 0.24f, col, t * 1.2f);
         p.Segment(f, g(0.11f, -0.11f), g(0.36f, -0.36f), col, t * 1.8f);
@@ -222,8 +247,10 @@ void Sprites::Pedal(UiPainter& p, const Frame& f, bool gas, bool pressed) const 
     Frame g = f.Sub(inset, inset, f.w - inset, f.h - inset);
     float rad = g.w * 0.18f;
     p.RoundRect(g, 0, -3, g.w, g.h - 3, rad, Rgba(0, 0, 0, 0.35f));
-    p.RoundRect(g, 0, 0, g.w, g.h, rad, Rgba(pressed ? 0.5f : 0.62f, pressed ? 0.52f : 0.64f, pressed ? 0.56f : 0.68f, 1));
-    p.RoundRect(g, g.w * 0.08f, g.h * 0.06f, g.w * 0.92f, g.h * 0.94f, rad * 0.7f, Rgba(0.36f, 0.38f, 0.42f, 1));
+    p.RoundRect(g, 0, 0, g.w, g.h, rad,
+                Rgba(pressed ? 0.5f : 0.62f, pressed ? 0.52f : 0.64f, pressed ? 0.56f : 0.68f, 1));
+    p.RoundRect(g, g.w * 0.08f, g.h * 0.06f, g.w * 0.92f, g.h * 0.94f, rad * 0.7f,
+                Rgba(0.36f, 0.38f, 0.42f, 1));
     int ribs = gas ? 7 : 5;
     for (int i = 0; i < ribs; ++i) {
         float y = g.h * (0.16f + 0.68f * float(i) / float(ribs - 1));
@@ -240,10 +267,10 @@ void Sprites::AppIcon(UiPainter& p, const Frame& f, const std::string& kind, boo
         const char* caption;
     };
     static const std::map<std::string, Look> looks{
-        {"truck", {{0.9f, 0.45f, 0.15f, 1}, "TRUCK"}},   {"bus", {{0.95f, 0.75f, 0.15f, 1}, "BUS"}},
-        {"taxi", {{0.98f, 0.85f, 0.1f, 1}, "TAXI"}},     {"firetruck", {{0.85f, 0.15f, 0.15f, 1}, "FIRE"}},
+        {"truck", {{0.9f, 0.45f, 0.15f, 1}, "TRUCK"}},    {"bus", {{0.95f, 0.75f, 0.15f, 1}, "BUS"}},
+        {"taxi", {{0.98f, 0.85f, 0.1f, 1}, "TAXI"}},      {"firetruck", {{0.85f, 0.15f, 0.15f, 1}, "FIRE"}},
         {"parking", {{0.2f, 0.45f, 0.9f, 1}, "PARKING"}}, {"police", {{0.15f, 0.25f, 0.6f, 1}, "POLICE"}},
-        {"ship", {{0.1f, 0.55f, 0.7f, 1}, "CARGO"}},     {"towtruck", {{0.45f, 0.45f, 0.5f, 1}, "TOW"}},
+        {"ship", {{0.1f, 0.55f, 0.7f, 1}, "CARGO"}},      {"towtruck", {{0.45f, 0.45f, 0.5f, 1}, "TOW"}},
     };
     auto it = looks.find(kind);
     Look look = it != looks.end() ? it->second : Look{{0.4f, 0.5f, 0.6f, 1}, "GAME"};
@@ -257,10 +284,12 @@ void Sprites::AppIcon(UiPainter& p, const Frame& f, const std::string& kind, boo
     float by = g.h * 0.5f;
     ImU32 ink = Rgba(1, 1, 1, 1);
     if (kind == "ship") {
-        p.Poly(g, {{s * 0.12f, by}, {s * 0.88f, by}, {s * 0.76f, by - s * 0.14f}, {s * 0.22f, by - s * 0.14f}}, ink);
+        p.Poly(g,
+               {{s * 0.12f, by}, {s * 0.88f, by}, {s * 0.76f, by - s * 0.14f}, {s * 0.22f, by - s * 0.14f}},
+               ink);
         for (int i = 0; i < 3; ++i)
-            p.RoundRect(g, s * (0.24f + 0.17f * float(i)), by, s * (0.38f + 0.17f * float(i)), by + s * 0.12f, 2,
-                        Rgba(Shade(look.bg, 0.6f)));
+            p.RoundRect(g, s * (0.24f + 0.17f * float(i)), by, s * (0.38f + 0.17f * float(i)), by + s * 0.12f,
+                        2, Rgba(Shade(look.bg, 0.6f)));
     } else if (kind == "parking") {
         p.RoundRect(g, s * 0.28f, by - s * 0.2f, s * 0.72f, by + s * 0.26f, s * 0.06f, ink);
         text_.Centred(p, g.L(s * 0.5f, by + s * 0.03f), "P", s * 0.36f, Rgba(look.bg), false);
@@ -269,16 +298,20 @@ void Sprites::AppIcon(UiPainter& p, const Frame& f, const std::string& kind, boo
         float len = bus ? 0.76f : 0.7f;
         float x0 = s * (0.5f - len * 0.5f), x1 = s * (0.5f + len * 0.5f);
         p.RoundRect(g, x0, by - s * 0.1f, x1, by + s * 0.08f, s * 0.04f, ink);
-        if (bus) p.RoundRect(g, x0, by + s * 0.06f, x1, by + s * 0.22f, s * 0.04f, ink);
-        else p.RoundRect(g, x0 + s * 0.12f, by + s * 0.06f, x1 - s * 0.2f, by + s * 0.2f, s * 0.04f, ink);
+        if (bus)
+            p.RoundRect(g, x0, by + s * 0.06f, x1, by + s * 0.22f, s * 0.04f, ink);
+        else
+            p.RoundRect(g, x0 + s * 0.12f, by + s * 0.06f, x1 - s * 0.2f, by + s * 0.2f, s * 0.04f, ink);
         if (kind == "firetruck" || kind == "towtruck")
             p.Segment(g, {x0 + s * 0.1f, by + s * 0.24f}, {x1 - s * 0.02f, by + s * 0.34f}, ink, s * 0.04f);
         if (kind == "police" || kind == "taxi")
             p.RoundRect(g, s * 0.44f, by + s * 0.2f, s * 0.56f, by + s * 0.26f, 2,
                         kind == "police" ? Rgba(0.3f, 0.6f, 1, 1) : Rgba(0.1f, 0.1f, 0.1f, 1));
         for (float k : {0.28f, 0.72f}) {
-            p.Circle(g, s * (0.5f + (k - 0.5f) * len * 1.1f), by - s * 0.11f, s * 0.07f, Rgba(0.1f, 0.1f, 0.12f, 1));
-            p.Circle(g, s * (0.5f + (k - 0.5f) * len * 1.1f), by - s * 0.11f, s * 0.03f, Rgba(0.8f, 0.8f, 0.8f, 1));
+            p.Circle(g, s * (0.5f + (k - 0.5f) * len * 1.1f), by - s * 0.11f, s * 0.07f,
+                     Rgba(0.1f, 0.1f, 0.12f, 1));
+            p.Circle(g, s * (0.5f + (k - 0.5f) * len * 1.1f), by - s * 0.11f, s * 0.03f,
+                     Rgba(0.8f, 0.8f, 0.8f, 1));
         }
     }
     Frame cap = g.Sub(0, g.h * 0.06f, g.w, g.h * 0.3f);
@@ -296,7 +329,8 @@ void Sprites::Backdrop(UiPainter& p, const Frame& f, const std::string& name, fl
     p.Gradient(sky, Rgba(top), Rgba(glow));
     p.Gradient(f.Sub(0, 0, f.w, horizon), Rgba(Shade(glow, 0.5f)), Rgba(0.03f, 0.03f, 0.05f, 1));
     for (int i = 0; i < 60; ++i) {
-        float x = Hash(float(i), 1.0f) * f.w, y = horizon + (0.35f + 0.65f * Hash(float(i), 2.0f)) * (f.h - horizon);
+        float x = Hash(float(i), 1.0f) * f.w,
+              y = horizon + (0.35f + 0.65f * Hash(float(i), 2.0f)) * (f.h - horizon);
         float tw = 0.5f + 0.5f * std::sin(time * 2.0f + float(i));
         p.Circle(f, x, y, 1.0f + Hash(float(i), 3.0f) * 1.3f, Rgba(1, 1, 1, 0.25f + 0.4f * tw), 6);
     }
@@ -308,7 +342,8 @@ void Sprites::Backdrop(UiPainter& p, const Frame& f, const std::string& name, fl
         int i = 0;
         while (x < f.w) {
             float bw = f.w * (0.04f + 0.05f * Hash(float(i), float(layer) + 5.0f));
-            float bh = f.h * (layer == 0 ? 0.12f + 0.22f * Hash(float(i), 7.0f) : 0.08f + 0.16f * Hash(float(i), 9.0f));
+            float bh = f.h * (layer == 0 ? 0.12f + 0.22f * Hash(float(i), 7.0f)
+                                         : 0.08f + 0.16f * Hash(float(i), 9.0f));
             float base = horizon - (layer == 0 ? 0 : f.h * 0.03f);
             p.RoundRect(f, x, base, x + bw, base + bh, 0, Rgba(c));
             if (layer == 1) {
@@ -334,7 +369,8 @@ void Sprites::Unknown(UiPainter& p, const Frame& f, const std::string& name, con
     std::string caption;
     size_t cut = name.find('_');
     std::string word = cut == std::string::npos ? name : name.substr(cut + 1);
-    for (char c : word) caption += c == '_' ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : word)
+        caption += c == '_' ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
     ImU32 ink = Luma(tint) > 0.6f ? Rgba(kInk) : Rgba(kWhite);
     text_.Draw(p, f.Scaled(0.9f), caption, std::min(f.h * 0.3f, 28.0f), ink, TextAnchor::MiddleCenter, false);
 }
@@ -378,10 +414,32 @@ void Sprites::Paint(UiPainter& p, const Frame& f, const std::string& rawName, co
     if (name == "bar_fill" || name == "loading_fill") {
         float rad = f.h * 0.5f;
         p.FillAll(f, rad, Rgba(tint));
-        p.RoundRect(f, f.h * 0.2f, f.h * 0.55f, f.w - f.h * 0.2f, f.h * 0.85f, rad * 0.5f, Rgba(1, 1, 1, 0.3f));
+        p.RoundRect(f, f.h * 0.2f, f.h * 0.55f, f.w - f.h * 0.2f, f.h * 0.85f, rad * 0.5f,
+                    Rgba(1, 1, 1, 0.3f));
         if (name == "loading_fill")
             for (float x = std::fmod(look.time * 60.0f, 40.0f) - 40; x < f.w; x += 40)
                 p.Poly(f, {{x, 0}, {x + 16, 0}, {x + 16 + f.h, f.h}, {x + f.h, f.h}}, Rgba(1, 1, 1, 0.12f));
+        return;
+    }
+    if (name == "slider_track") {
+        // The control's rect is generous for fingers; the bar itself is a slim groove along its middle.
+        float h = std::max(8.0f, f.h * 0.28f), y0 = (f.h - h) * 0.5f;
+        p.RoundRect(f, 0, y0, f.w, y0 + h, h * 0.5f, Rgba(tint));
+        p.RoundRectLine(f, 0, y0, f.w, y0 + h, h * 0.5f, Rgba(1, 1, 1, 0.22f), 1.5f);
+        return;
+    }
+    if (name == "slider_fill") {
+        float h = std::max(6.0f, f.h * 0.5f), y0 = (f.h - h) * 0.5f;
+        p.RoundRect(f, 0, y0, f.w, y0 + h, h * 0.5f, Rgba(tint));
+        p.RoundRect(f, h * 0.3f, y0 + h * 0.55f, f.w - h * 0.3f, y0 + h * 0.85f, h * 0.2f,
+                    Rgba(1, 1, 1, 0.3f));
+        return;
+    }
+    if (name == "slider_handle") {
+        float r = std::min(f.w, f.h) * 0.5f;
+        p.Circle(f, f.w * 0.5f, f.h * 0.5f - 3, r, Rgba(0, 0, 0, 0.35f));
+        p.Circle(f, f.w * 0.5f, f.h * 0.5f, r, Rgba(pressed ? Shade(tint, 0.85f) : tint));
+        p.Circle(f, f.w * 0.5f, f.h * 0.5f, r * 0.45f, Rgba(kGold));
         return;
     }
     if (name == "btn_plain") return SlabButton(p, f, tint, pressed);
@@ -393,7 +451,8 @@ void Sprites::Paint(UiPainter& p, const Frame& f, const std::string& rawName, co
         p.RoundRect(g, 0, g.h * 0.45f, g.w, g.h, rad, Rgba(1, 1, 1, 0.1f));
         p.RoundRectLine(g, 2, 2, g.w - 2, g.h - 2, rad, Rgba(kGold, 0.7f), 3.0f);
         for (int i = 0; i < 3; ++i)
-            Glyph(p, g, "star", g.w * (0.32f + 0.18f * float(i)), g.h * 0.14f, g.Min() * 0.16f, Rgba(kGold, 0.9f));
+            Glyph(p, g, "star", g.w * (0.32f + 0.18f * float(i)), g.h * 0.14f, g.Min() * 0.16f,
+                  Rgba(kGold, 0.9f));
         return;
     }
     if (name == "video_offer" || name == "lock_cover") {
@@ -433,7 +492,8 @@ void Sprites::Paint(UiPainter& p, const Frame& f, const std::string& rawName, co
         for (const char* g : {"up", "down", "left", "right"}) {
             float dx = std::string(g) == "left" ? -1.0f : std::string(g) == "right" ? 1.0f : 0.0f;
             float dy = std::string(g) == "up" ? 1.0f : std::string(g) == "down" ? -1.0f : 0.0f;
-            Glyph(p, f, g, f.w * 0.5f + dx * r * 0.78f, f.h * 0.5f + dy * r * 0.78f, r * 0.22f, Rgba(1, 1, 1, 0.5f));
+            Glyph(p, f, g, f.w * 0.5f + dx * r * 0.78f, f.h * 0.5f + dy * r * 0.78f, r * 0.22f,
+                  Rgba(1, 1, 1, 0.5f));
         }
         return;
     }
@@ -453,7 +513,7 @@ void Sprites::Paint(UiPainter& p, const Frame& f, const std::string& rawName, co
     }
     if (name == "steer_wheel" || name == "steer_buttons" || name == "steer_arrows" || name == "steer_tilt") {
         SlabButton(p, f, tint, pressed);
-        float s = f.h * 0.32f, cx = f.w * 0.5f, cy = f.h * 0.74f;
+        float s = f.h * 0.24f, cx = f.w * 0.5f, cy = f.h * 0.8f;
         ImU32 ink = Rgba(1, 1, 1, 0.9f);
         if (name == "steer_wheel") {
             p.Ring(f, cx, cy, s * 0.42f, ink, s * 0.1f);
@@ -470,7 +530,8 @@ void Sprites::Paint(UiPainter& p, const Frame& f, const std::string& rawName, co
     }
     if (name == "coins") {
         for (int i = 0; i < 3; ++i)
-            p.Circle(f, f.w * 0.5f, f.h * (0.3f + 0.16f * float(i)), f.Min() * 0.3f, Rgba(Shade(kGold, 0.8f + 0.1f * float(i))));
+            p.Circle(f, f.w * 0.5f, f.h * (0.3f + 0.16f * float(i)), f.Min() * 0.3f,
+                     Rgba(Shade(kGold, 0.8f + 0.1f * float(i))));
         return;
     }
     auto glyph = ButtonGlyphs().find(name);
@@ -487,9 +548,9 @@ void Sprites::Paint(UiPainter& p, const Frame& f, const std::string& rawName, co
         if (Luma(base) > 0.75f) ink = Rgba(kInk);
         bool wide = f.w > f.h * 1.6f;
         if (wide) {
-            // Small, at the left end: the caption takes the middle.
+            // A wide button is a slab; its glyph only when no caption takes the place.
             SlabButton(p, f, base, pressed);
-            Glyph(p, f, glyph->second, f.h * 0.34f, f.h * 0.55f, f.h * 0.36f, ink);
+            if (!look.captioned) Glyph(p, f, glyph->second, f.w * 0.5f, f.h * 0.55f, f.h * 0.5f, ink);
         } else {
             RoundButton(p, f, base, pressed);
             float lift = pressed ? -f.Min() * 0.03f : 0;

@@ -15,7 +15,8 @@ struct SpriteLook {
     Color tint = Color::White();
     bool pressed = false;
     bool disabled = false;
-    float time = 0; // seconds, for the few animated pictures
+    bool captioned = false; // a text child is drawn over it: leave the middle to that
+    float time = 0;         // seconds, for the few animated pictures
 };
 
 class Sprites {

@@ -9,7 +9,9 @@ namespace {
 constexpr float kTau = 6.28318530718f;
 constexpr int kRate = SynthClips::kRate;
 
-float Midi(int note) { return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f); }
+float Midi(int note) {
+    return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);
+}
 
 struct Rng {
     unsigned s = 22222;
@@ -54,7 +56,9 @@ void Note(Track& t, float start, float length, int midi, float gain, Voice v) {
                 std::sin(kTau * ph * 3) * 0.08f;
             break;
         case Voice::Pad:
-            x = (std::sin(kTau * ph) + std::sin(kTau * ph * 1.003f) * 0.6f + std::sin(kTau * ph * 2.0f) * 0.15f) * 0.5f;
+            x = (std::sin(kTau * ph) + std::sin(kTau * ph * 1.003f) * 0.6f +
+                 std::sin(kTau * ph * 2.0f) * 0.15f) *
+                0.5f;
             break;
         case Voice::Bass: {
             float saw = 2.0f * (ph - std::floor(ph + 0.5f));
@@ -107,13 +111,15 @@ void Noise(Track& t, float start, float length, float gain, float decay, float h
 
 void Normalise(std::vector<float>& b, float peak) {
     float m = 0;
-    for (float v : b) m = std::max(m, std::fabs(v));
+    for (float v : b)
+        m = std::max(m, std::fabs(v));
     if (m > 1e-6f)
-        for (float& v : b) v *= peak / m;
+        for (float& v : b)
+            v *= peak / m;
 }
 
 struct Chord {
-    int root;  // midi
+    int root; // midi
     bool minor;
 };
 
@@ -130,10 +136,13 @@ Clip Song(float bpm, const std::vector<Chord>& chords, int repeats, const std::v
         float s = float(b) * bar;
         int third = c.minor ? 3 : 4;
         int tones[4] = {c.root, c.root + third, c.root + 7, c.root + 12};
-        for (int k = 0; k < 3; ++k) Note(t, s, bar * 0.95f, tones[k] + 12, 0.07f, Voice::Pad);
-        for (int q = 0; q < 4; ++q) Note(t, s + float(q) * beat, beat * 0.8f, c.root - 12 + (q == 2 ? 7 : 0), 0.22f, Voice::Bass);
+        for (int k = 0; k < 3; ++k)
+            Note(t, s, bar * 0.95f, tones[k] + 12, 0.07f, Voice::Pad);
+        for (int q = 0; q < 4; ++q)
+            Note(t, s + float(q) * beat, beat * 0.8f, c.root - 12 + (q == 2 ? 7 : 0), 0.22f, Voice::Bass);
         static const int arp[8] = {0, 1, 2, 3, 2, 1, 2, 3};
-        for (int e = 0; e < 8; ++e) Note(t, s + float(e) * beat * 0.5f, beat * 0.45f, tones[arp[e]] + 12, 0.1f, Voice::Pluck);
+        for (int e = 0; e < 8; ++e)
+            Note(t, s + float(e) * beat * 0.5f, beat * 0.45f, tones[arp[e]] + 12, 0.1f, Voice::Pluck);
         for (int q = 0; q < 4; ++q) {
             if (q % 2 == 0 || drive > 0.5f) Kick(t, s + float(q) * beat, 0.35f * (q % 2 == 0 ? 1.0f : 0.6f));
             if (q % 2 == 1) Noise(t, s + float(q) * beat, 0.18f, 0.12f * (0.5f + drive), 18, 0.6f, rng);
@@ -157,7 +166,8 @@ Clip Jingle(const std::vector<std::pair<int, float>>& notes, float step, float h
     float at = 0;
     for (size_t i = 0; i < notes.size(); ++i) {
         bool last = i + 1 == notes.size();
-        Note(t, at, last ? hold : step * notes[i].second, notes[i].first, 0.3f, happy ? Voice::Brass : Voice::Lead);
+        Note(t, at, last ? hold : step * notes[i].second, notes[i].first, 0.3f,
+             happy ? Voice::Brass : Voice::Lead);
         if (happy && last) {
             Note(t, at, hold, notes[i].first - 5, 0.2f, Voice::Brass);
             Note(t, at, hold, notes[i].first - 8, 0.2f, Voice::Brass);
@@ -244,7 +254,8 @@ std::map<std::string, Clip> SynthClips::MakeAll() {
     m["music_level"] = Song(120, {{57, true}, {53, false}, {60, false}, {55, false}}, 2,
                             {76, 0, 76, 79, 77, 76, 74, 0, 72, 74, 76, 72, 74, 0, 71, 0}, 0.9f, 37);
     m["music_level_complete"] = Jingle({{72, 1}, {76, 1}, {79, 1}, {84, 1}}, 0.14f, 1.4f, true);
-    m["music_all_complete"] = Jingle({{67, 1}, {72, 1}, {76, 1}, {79, 2}, {76, 1}, {79, 1}, {84, 1}}, 0.16f, 2.2f, true);
+    m["music_all_complete"] =
+        Jingle({{67, 1}, {72, 1}, {76, 1}, {79, 2}, {76, 1}, {79, 1}, {84, 1}}, 0.16f, 2.2f, true);
     m["music_level_failed"] = Jingle({{69, 1}, {67, 1}, {64, 1}, {60, 2}}, 0.32f, 1.2f, false);
     m["effects_city"] = CityHum();
     m["van_horn"] = Horn();

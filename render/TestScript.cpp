@@ -38,13 +38,15 @@ constexpr int kClickFrames = 3; // frames the button stays down in a click
 
 } // namespace
 
-TestScript::TestScript(std::vector<std::string> lines, Host host) : lines_(std::move(lines)), host_(std::move(host)) {}
+TestScript::TestScript(std::vector<std::string> lines, Host host)
+    : lines_(std::move(lines)), host_(std::move(host)) {}
 
 TestScript TestScript::FromFile(const std::string& path, Host host) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("the test script " + path + " cannot be read");
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     return TestScript(std::move(lines), std::move(host));
 }
 
@@ -101,6 +103,26 @@ void TestScript::Mouse(Vec2 canvas, Uint32 type) {
     SDL_PushEvent(&e);
 }
 
+void TestScript::Finger(Uint32 type, int finger, Vec2 canvas) {
+    Vec2 win = host_.canvasToWindow(canvas), size = host_.windowSize();
+    Vec2 before = fingers_.count(finger) ? host_.canvasToWindow(fingers_[finger]) : win;
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = win.x / size.x;
+    e.tfinger.y = win.y / size.y;
+    e.tfinger.dx = (win.x - before.x) / size.x;
+    e.tfinger.dy = (win.y - before.y) / size.y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    e.tfinger.windowID = host_.windowId;
+    if (type == SDL_FINGERUP)
+        fingers_.erase(finger);
+    else
+        fingers_[finger] = canvas;
+    SDL_PushEvent(&e);
+}
+
 void TestScript::KeyEvent(const std::string& name, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -141,10 +163,10 @@ TestScript::State TestScript::Step(Engine& engine, double now) {
         KeyEvent(heldKey_, false);
         break;
     case Wait::Play: {
-        bool early = !until_what_.empty();
-        ControlBot::Result stopAt = until_what_ == "onfoot"     ? ControlBot::Result::OnFoot
-                                    : until_what_ == "gunfight" ? ControlBot::Result::Gunfight
-                                                                : ControlBot::Result::Won;
+        bool early = !stopAt_.empty();
+        ControlBot::Result stopAt = stopAt_ == "onfoot"     ? ControlBot::Result::OnFoot
+                                    : stopAt_ == "gunfight" ? ControlBot::Result::Gunfight
+                                                            : ControlBot::Result::Won;
         ControlBot::Result r = bot_->Step(engine, now, float(std::max(1e-3, now - lastStep_)), stopAt);
         lastStep_ = now;
         if (early && r == stopAt) {
@@ -152,8 +174,8 @@ TestScript::State TestScript::Step(Engine& engine, double now) {
             bot_.reset();
             break;
         }
-        if (early && r == ControlBot::Result::Won) {
-            Fail("the level was won before it got to " + until_what_);
+        if (early && stopAt_ != "time" && r == ControlBot::Result::Won) {
+            Fail("the level was won before it got to " + stopAt_);
             return state_;
         }
         if (r == ControlBot::Result::Lost) {
@@ -162,11 +184,7 @@ TestScript::State TestScript::Step(Engine& engine, double now) {
             return state_;
         }
         if (r == ControlBot::Result::Playing) {
-            if (now >= until_ && until_what_ == "time") {
-                bot_->Release();
-                bot_.reset();
-                break;
-            }
+            if (now >= until_ && stopAt_ == "time") break; // keys stay held: the next autoplay goes on
             if (now >= until_) {
                 bot_->Release();
                 Fail("the level was not won in time (" + std::to_string(bot_->Stages()) + " stages done)");
@@ -257,6 +275,21 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
         Mouse(mouseAt_, SDL_MOUSEBUTTONUP);
         return true;
     }
+    if (cmd == "touch") {
+        double n = 0;
+        if (w.size() < 3 || (w[1] != "down" && w[1] != "move" && w[1] != "up") || !Number(w[2], n))
+            return Fail("usage: touch down|move N POINT, or touch up N");
+        int finger = int(n);
+        if (w[1] == "up") {
+            if (!fingers_.count(finger)) return Fail("finger " + w[2] + " is not down");
+            Finger(SDL_FINGERUP, finger, fingers_[finger]);
+            return true;
+        }
+        Vec2 p;
+        if (!Point(engine, w, 3, p)) return false;
+        Finger(w[1] == "down" ? SDL_FINGERDOWN : SDL_FINGERMOTION, finger, p);
+        return true;
+    }
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup" || cmd == "hold") {
         if (w.size() < 2) return Fail("usage: " + cmd + " KEYNAME");
         if (SDL_GetKeyFromName(w[1].c_str()) == SDLK_UNKNOWN) return Fail("there is no key named " + w[1]);
@@ -272,14 +305,19 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
         return true;
     }
     if (cmd == "autoplay") {
-        if (w.size() < 2 || (w[1] != "keys" && w[1] != "mouse")) return Fail("usage: autoplay keys|mouse [SECONDS]");
+        if (w.size() < 2 || (w[1] != "keys" && w[1] != "mouse"))
+            return Fail("usage: autoplay keys|mouse [SECONDS]");
         ControlBot::Host bh{host_.canvasToWindow, host_.windowId};
-        bot_ = std::make_unique<ControlBot>(w[1] == "keys" ? ControlBot::Hand::Keys : ControlBot::Hand::Mouse, bh);
+        ControlBot::Hand hand = w[1] == "keys" ? ControlBot::Hand::Keys : ControlBot::Hand::Mouse;
+        if (!bot_ || bot_->Uses() != hand) {
+            if (bot_) bot_->Release();
+            bot_ = std::make_unique<ControlBot>(hand, bh);
+        }
         wait_ = Wait::Play;
         until_ = now + seconds(2, 300);
-        until_what_ = w.size() > 3 ? w[3] : "";
-        if (!until_what_.empty() && until_what_ != "onfoot" && until_what_ != "gunfight" && until_what_ != "time")
-            return Fail("autoplay stops at onfoot, gunfight or time, not " + until_what_);
+        stopAt_ = w.size() > 3 ? w[3] : "";
+        if (!stopAt_.empty() && stopAt_ != "onfoot" && stopAt_ != "gunfight" && stopAt_ != "time")
+            return Fail("autoplay stops at onfoot, gunfight or time, not " + stopAt_);
         lastStep_ = now;
         return true;
     }
@@ -296,6 +334,15 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
             wait_ = Wait::Frames;
             frames_ = 2;
         }
+        return true;
+    }
+    if (cmd == "resize") {
+        double ww = 0, hh = 0;
+        if (w.size() < 3 || !Number(w[1], ww) || !Number(w[2], hh) || ww < 64 || hh < 64)
+            return Fail("usage: resize WIDTH HEIGHT (64 or more each)");
+        host_.resize(int(ww), int(hh));
+        wait_ = Wait::Frames;
+        frames_ = 3;
         return true;
     }
     if (cmd == "quit") {

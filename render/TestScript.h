@@ -10,10 +10,14 @@
 //   click POINT             press and release the mouse there (held for a few frames)
 //   down POINT / move POINT / up                     the mouse button, step by step
 //   key NAME / keydown NAME / keyup NAME / hold NAME S   keys by SDL name ("Up", "Space", "Return")
+//   touch down|move N POINT / touch up N                 finger N (several at once) on the touch screen
 //   closead [S]             if a full-screen ad shows within S seconds, click its close control
-//   autoplay keys|mouse [S] [UNTIL]  play the level with the keyboard alone or the mouse alone until it is won
-//                           (UNTIL: "onfoot", "gunfight" to stop there, "time" to stop after S seconds); fails
-//                           when it is lost or not done within S seconds (default 300)
+//   autoplay keys|mouse [S] [UNTIL]  play the level with the keyboard alone or the mouse alone until it is
+//   won
+//                           (UNTIL: "onfoot", "gunfight" to stop there, "time" to stop after S seconds with
+//                           the keys still held, for the next autoplay to go on); fails when it is lost or
+//                           not done within S seconds (default 300)
+//   resize W H              set the window's size in window pixels
 //   shot FILE               save the frame (.png, or .ppm)
 //   layout FILE             save the active UI elements and their rects as JSON
 //   quit                    end the program (exit code 0)
@@ -22,6 +26,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +47,8 @@ class TestScript {
         std::function<Vec2(Vec2 canvas)> canvasToWindow;
         std::function<void(const std::string&)> requestShot;
         std::function<void(const std::string&)> writeLayout;
+        std::function<void(int w, int h)> resize;
+        std::function<Vec2()> windowSize;
         Uint32 windowId = 0;
     };
     enum class State { Running, Finished, Failed };
@@ -59,6 +66,7 @@ class TestScript {
     GameObject* Find(Engine& engine, const std::string& path) const;
     void Mouse(Vec2 canvas, Uint32 type);
     void KeyEvent(const std::string& name, bool down);
+    void Finger(Uint32 type, int finger, Vec2 canvas);
     bool Fail(const std::string& why);
 
     std::vector<std::string> lines_;
@@ -74,9 +82,10 @@ class TestScript {
     std::string conditionWhat_;
     std::string heldKey_;
     Vec2 mouseAt_{};
+    std::map<int, Vec2> fingers_;
     std::unique_ptr<ControlBot> bot_;
     double lastStep_ = 0;
-    std::string until_what_;
+    std::string stopAt_;
 };
 
 } // namespace cv::render

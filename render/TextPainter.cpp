@@ -31,10 +31,12 @@ std::vector<Line> Wrap(ImFont* font, float size, const std::string& text, float 
             const char* brk = font->CalcWordWrapPositionA(scale, cur, nl, std::max(1.0f, width));
             if (brk == cur) brk = cur + 1; // a single glyph wider than the rect still goes somewhere
             const char* e = brk;
-            while (e > cur && (e[-1] == ' ')) --e;
+            while (e > cur && (e[-1] == ' '))
+                --e;
             lines.push_back({cur, e});
             cur = brk;
-            while (cur < nl && *cur == ' ') ++cur;
+            while (cur < nl && *cur == ' ')
+                ++cur;
         }
         if (nl == s) lines.push_back({s, s});
         s = nl < end ? nl + 1 : end;
@@ -77,8 +79,8 @@ void TextPainter::Centred(UiPainter& p, ImVec2 centre, const std::string& text, 
     ImVec2 sz = font->CalcTextSizeA(sizePx, 1e9f, 0, text.c_str(), text.c_str() + text.size());
     ImVec2 at{centre.x - sz.x * 0.5f, centre.y - sz.y * 0.5f};
     if (shadow)
-        p.List()->AddText(font, sizePx, {at.x + sizePx * 0.05f, at.y + sizePx * 0.07f}, IM_COL32(0, 0, 0, 110),
-                          text.c_str(), text.c_str() + text.size());
+        p.List()->AddText(font, sizePx, {at.x + sizePx * 0.05f, at.y + sizePx * 0.07f},
+                          IM_COL32(0, 0, 0, 110), text.c_str(), text.c_str() + text.size());
     p.List()->AddText(font, sizePx, at, colour, text.c_str(), text.c_str() + text.size());
 }
 

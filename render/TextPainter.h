@@ -15,8 +15,8 @@ class TextPainter {
     // Adds the fonts to ImGui's atlas; call before the renderer backend builds its textures.
     void LoadFonts();
     // Text inside the axis-aligned bounds of `f`; sizePx in drawable pixels.
-    void Draw(UiPainter& p, const Frame& f, const std::string& text, float sizePx, ImU32 colour, TextAnchor align,
-              bool shadow = true) const;
+    void Draw(UiPainter& p, const Frame& f, const std::string& text, float sizePx, ImU32 colour,
+              TextAnchor align, bool shadow = true) const;
     // One line centred on a point.
     void Centred(UiPainter& p, ImVec2 centre, const std::string& text, float sizePx, ImU32 colour,
                  bool shadow = true) const;

@@ -5,9 +5,15 @@
 
 namespace cv::render {
 namespace {
-ImVec2 Minus(ImVec2 a, ImVec2 b) { return {a.x - b.x, a.y - b.y}; }
-float Len(ImVec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-int Segments(float r) { return std::clamp(int(r * 0.6f) + 8, 10, 64); }
+ImVec2 Minus(ImVec2 a, ImVec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+float Len(ImVec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+int Segments(float r) {
+    return std::clamp(int(r * 0.6f) + 8, 10, 64);
+}
 } // namespace
 
 Frame Frame::FromCorners(ImVec2 bl, ImVec2 tl, ImVec2 br) {
@@ -24,7 +30,9 @@ Frame Frame::Rect(ImVec2 min, ImVec2 max) {
     return FromCorners({min.x, max.y}, {min.x, min.y}, {max.x, max.y});
 }
 
-bool Frame::AxisAligned() const { return std::fabs(ex.y) < 1e-3f && std::fabs(ey.x) < 1e-3f && ex.x > 0 && ey.y < 0; }
+bool Frame::AxisAligned() const {
+    return std::fabs(ex.y) < 1e-3f && std::fabs(ey.x) < 1e-3f && ex.x > 0 && ey.y < 0;
+}
 
 Frame Frame::Scaled(float k) const {
     Frame f = *this;
@@ -62,7 +70,9 @@ ImVec2 Frame::BoundsMax() const {
     return {std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y})};
 }
 
-ImU32 Rgba(const Color& c, float alphaScale) { return Rgba(c.r, c.g, c.b, c.a * alphaScale); }
+ImU32 Rgba(const Color& c, float alphaScale) {
+    return Rgba(c.r, c.g, c.b, c.a * alphaScale);
+}
 
 ImU32 Rgba(float r, float g, float b, float a) {
     auto q = [](float v) { return ImU32(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -78,13 +88,16 @@ Color Shade(const Color& c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-float Luma(const Color& c) { return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f; }
+float Luma(const Color& c) {
+    return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+}
 
 void UiPainter::Path(const Frame& f, float x0, float y0, float x1, float y1, float radius) {
     float r = std::clamp(radius, 0.0f, std::min(x1 - x0, y1 - y0) * 0.5f);
     dl_->PathClear();
     if (r < 0.5f) {
-        for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) dl_->PathLineTo(f.L(p.x, p.y));
+        for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
+            dl_->PathLineTo(f.L(p.x, p.y));
         return;
     }
     int seg = std::clamp(int(r * 0.35f) + 3, 3, 16);
@@ -149,7 +162,8 @@ void UiPainter::Pie(const Frame& f, float x, float y, float r, float fromDeg, fl
     float span = toDeg - fromDeg;
     int pieces = std::max(1, int(std::ceil(std::fabs(span) / 90.0f)));
     for (int k = 0; k < pieces; ++k) {
-        float a0 = fromDeg + span * float(k) / float(pieces), a1 = fromDeg + span * float(k + 1) / float(pieces);
+        float a0 = fromDeg + span * float(k) / float(pieces),
+              a1 = fromDeg + span * float(k + 1) / float(pieces);
         int n = std::max(3, int(std::fabs(a1 - a0) / 5.0f));
         dl_->PathClear();
         dl_->PathLineTo(f.L(x, y));
@@ -164,14 +178,16 @@ void UiPainter::Pie(const Frame& f, float x, float y, float r, float fromDeg, fl
 void UiPainter::Poly(const Frame& f, const std::vector<Vec2>& pts, ImU32 col) {
     std::vector<ImVec2> v;
     v.reserve(pts.size());
-    for (Vec2 p : pts) v.push_back(f.L(p.x, p.y));
+    for (Vec2 p : pts)
+        v.push_back(f.L(p.x, p.y));
     dl_->AddConvexPolyFilled(v.data(), int(v.size()), col);
 }
 
 void UiPainter::Line(const Frame& f, const std::vector<Vec2>& pts, ImU32 col, float thickness, bool closed) {
     std::vector<ImVec2> v;
     v.reserve(pts.size());
-    for (Vec2 p : pts) v.push_back(f.L(p.x, p.y));
+    for (Vec2 p : pts)
+        v.push_back(f.L(p.x, p.y));
     dl_->AddPolyline(v.data(), int(v.size()), col, closed ? ImDrawFlags_Closed : 0, thickness);
 }
 

@@ -27,7 +27,9 @@ struct Frame {
 
     static Frame FromCorners(ImVec2 bl, ImVec2 tl, ImVec2 br);
     static Frame Rect(ImVec2 min, ImVec2 max); // axis-aligned, min top-left
-    ImVec2 L(float x, float y) const { return {origin.x + ex.x * x + ey.x * y, origin.y + ex.y * x + ey.y * y}; }
+    ImVec2 L(float x, float y) const {
+        return {origin.x + ex.x * x + ey.x * y, origin.y + ex.y * x + ey.y * y};
+    }
     ImVec2 U(float u, float v) const { return L(u * w, v * h); }
     ImVec2 Centre() const { return U(0.5f, 0.5f); }
     float Min() const { return w < h ? w : h; }
@@ -59,12 +61,15 @@ class UiPainter {
     void FillAll(const Frame& f, float radius, ImU32 col) { RoundRect(f, 0, 0, f.w, f.h, radius, col); }
     void Circle(const Frame& f, float x, float y, float r, ImU32 col, int segments = 0);
     void Ring(const Frame& f, float x, float y, float r, ImU32 col, float thickness, int segments = 0);
-    void Arc(const Frame& f, float x, float y, float r, float fromDeg, float toDeg, ImU32 col, float thickness);
+    void Arc(const Frame& f, float x, float y, float r, float fromDeg, float toDeg, ImU32 col,
+             float thickness);
     void Pie(const Frame& f, float x, float y, float r, float fromDeg, float toDeg, ImU32 col);
     // Convex polygon / open or closed line through local points.
     void Poly(const Frame& f, const std::vector<Vec2>& pts, ImU32 col);
     void Line(const Frame& f, const std::vector<Vec2>& pts, ImU32 col, float thickness, bool closed = false);
-    void Segment(const Frame& f, Vec2 a, Vec2 b, ImU32 col, float thickness) { Line(f, {a, b}, col, thickness); }
+    void Segment(const Frame& f, Vec2 a, Vec2 b, ImU32 col, float thickness) {
+        Line(f, {a, b}, col, thickness);
+    }
     // A vertical gradient over the whole rect (axis-aligned frames only).
     void Gradient(const Frame& f, ImU32 top, ImU32 bottom);
 

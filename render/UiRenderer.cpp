@@ -35,7 +35,8 @@ void UiRenderer::Walk(UiPainter& p, const GameObject& go, const UiSpace& space) 
     if (auto* anim = go.GetComponent<Animator>(); anim && anim->GetBool("IconsChanged"))
         f = f.Scaled(1.0f + 0.07f * std::sin(time_ * 11.0f));
     Graphic(p, go, f);
-    for (int i = 0; i < go.ChildCount(); ++i) Walk(p, *go.Child(i), space);
+    for (int i = 0; i < go.ChildCount(); ++i)
+        Walk(p, *go.Child(i), space);
 }
 
 void UiRenderer::Graphic(UiPainter& p, const GameObject& go, const Frame& f) {
@@ -45,6 +46,10 @@ void UiRenderer::Graphic(UiPainter& p, const GameObject& go, const Frame& f) {
         SpriteLook look;
         look.tint = img->color;
         look.time = time_;
+        for (int i = 0; i < go.ChildCount() && !look.captioned; ++i)
+            if (auto* t = go.Child(i)->GetComponent<Text>();
+                t && go.Child(i)->ActiveSelf() && !t->text.empty())
+                look.captioned = true;
         if (auto* b = go.GetComponent<Button>()) {
             sprite = b->CurrentSprite();
             look.pressed = b->IsPressed() && b->pressedSprite.empty();
@@ -55,8 +60,10 @@ void UiRenderer::Graphic(UiPainter& p, const GameObject& go, const Frame& f) {
         float fill = img->type == ImageType::Filled ? img->FillAmount() : 1.0f;
         if (fill > 0) {
             auto paint = [&](const Frame& fr) {
-                if (sprite.empty()) p.FillAll(fr, 0, Rgba(look.pressed ? Shade(look.tint, 0.8f) : look.tint));
-                else sprites_.Paint(p, fr, sprite, look);
+                if (sprite.empty())
+                    p.FillAll(fr, 0, Rgba(look.pressed ? Shade(look.tint, 0.8f) : look.tint));
+                else
+                    sprites_.Paint(p, fr, sprite, look);
             };
             if (fill >= 1.0f) {
                 paint(f);
@@ -86,7 +93,8 @@ void UiRenderer::Graphic(UiPainter& p, const GameObject& go, const Frame& f) {
         float size = float(t->fontSize) * Screen::ScaleFactor() * (k > 0 ? k : 1);
         text_.Draw(p, f, t->text, size, Rgba(t->color), t->alignment);
     }
-    if (auto* m = go.GetComponent<Minimap>(); m && m->IsActiveAndEnabled()) minimap_.Draw(p, f, *m, world_, time_);
+    if (auto* m = go.GetComponent<Minimap>(); m && m->IsActiveAndEnabled())
+        minimap_.Draw(p, f, *m, world_, time_);
 }
 
 } // namespace cv::render

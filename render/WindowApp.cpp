@@ -43,7 +43,9 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kStartupScene = 0, kGameplayScene = 3;
 
-double Seconds(Uint64 counter) { return double(counter) / double(SDL_GetPerformanceFrequency()); }
+double Seconds(Uint64 counter) {
+    return double(counter) / double(SDL_GetPerformanceFrequency());
+}
 
 bool HasWorldRoot(Engine& e) {
     Scene* s = e.ActiveScene();
@@ -55,7 +57,8 @@ bool HasWorldRoot(Engine& e) {
 
 // The view matrix of a camera pose, in the engine's convention (see engine/camera/Camera.h).
 Mat4 ViewOf(const Mat4& pose) {
-    Vec3 right = pose.Column(0).Normalized(), up = pose.Column(1).Normalized(), fwd = pose.Column(2).Normalized();
+    Vec3 right = pose.Column(0).Normalized(), up = pose.Column(1).Normalized(),
+         fwd = pose.Column(2).Normalized();
     Vec3 pos = pose.Column(3);
     Mat4 m;
     auto row = [&](int r, Vec3 axis, float sign) {
@@ -82,7 +85,8 @@ GameObject* ObjectiveClose(Engine& e) {
                     if (auto* b = g->GetComponent<Button>())
                         for (const auto& bind : b->ClickBindings())
                             if (bind.op == "CrossBtn") return g;
-                    for (int i = 0; i < g->ChildCount(); ++i) stack.push_back(g->Child(i));
+                    for (int i = 0; i < g->ChildCount(); ++i)
+                        stack.push_back(g->Child(i));
                 }
             }
     return nullptr;
@@ -105,6 +109,7 @@ WindowApp::~WindowApp() {
         ImGui::DestroyContext();
     }
     if (pad_) SDL_GameControllerClose(pad_);
+    if (accel_) SDL_SensorClose(accel_);
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlUp_) SDL_Quit();
@@ -137,8 +142,9 @@ WindowApp::Open WindowApp::OpenWindow() {
     for (int attempt = 0; attempt < 2 && !gl_; ++attempt) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Cash Van", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ =
+            SDL_CreateWindow("Cash Van", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) {
             if (window_) SDL_DestroyWindow(window_);
@@ -176,7 +182,8 @@ void WindowApp::UpdatePixelSize() {
     SDL_GL_GetDrawableSize(window_, &pixelW_, &pixelH_);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    if (pointers_ && ww > 0 && wh > 0) pointers_->SetPixelRatio(float(pixelW_) / float(ww), float(pixelH_) / float(wh));
+    if (pointers_ && ww > 0 && wh > 0)
+        pointers_->SetPixelRatio(float(pixelW_) / float(ww), float(pixelH_) / float(wh));
     Screen::SetPixelSize(float(std::max(1, pixelW_)), float(std::max(1, pixelH_)));
 }
 
@@ -184,7 +191,8 @@ Vec2 WindowApp::CanvasToWindow(Vec2 canvas) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     float s = Screen::ScaleFactor();
-    float rx = pixelW_ > 0 ? float(ww) / float(pixelW_) : 1, ry = pixelH_ > 0 ? float(wh) / float(pixelH_) : 1;
+    float rx = pixelW_ > 0 ? float(ww) / float(pixelW_) : 1,
+          ry = pixelH_ > 0 ? float(wh) / float(pixelH_) : 1;
     return {canvas.x * s * rx, (float(pixelH_) - canvas.y * s) * ry};
 }
 
@@ -207,9 +215,13 @@ void WindowApp::StartGame() {
     controls_ = std::make_unique<ControlDriver>(*input_);
     UpdatePixelSize();
     audio_ = std::make_unique<AudioOutput>();
+    // A phone's accelerometer (when SDL reports one) tilts the van in the tilt steering option.
+    for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
     CityDecor::Build(GameContent::Get().world, statics_);
     staticsBuilt_ = true;
-    if (!engine_->LoadScene(kStartupScene)) throw std::runtime_error("the start-up scene could not be loaded");
+    if (!engine_->LoadScene(kStartupScene))
+        throw std::runtime_error("the start-up scene could not be loaded");
 }
 
 void WindowApp::SetBackground(bool background) {
@@ -275,7 +287,8 @@ void WindowApp::Event(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
         if (adCovering_) {
-            if (AdOverlay::HitsClose(pointers_->WindowToCanvas(float(e.button.x), float(e.button.y)))) AdOverlay::Close();
+            if (AdOverlay::HitsClose(pointers_->WindowToCanvas(float(e.button.x), float(e.button.y))))
+                AdOverlay::Close();
             return;
         }
         if (help_) {
@@ -301,14 +314,17 @@ void WindowApp::Event(const SDL_Event& e) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         if (adCovering_) {
-            if (e.type == SDL_FINGERDOWN &&
-                AdOverlay::HitsClose(pointers_->WindowToCanvas(e.tfinger.x * float(ww), e.tfinger.y * float(wh))))
+            if (e.type == SDL_FINGERDOWN && AdOverlay::HitsClose(pointers_->WindowToCanvas(
+                                                e.tfinger.x * float(ww), e.tfinger.y * float(wh))))
                 AdOverlay::Close();
             return;
         }
-        if (e.type == SDL_FINGERDOWN) pointers_->FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
-        else if (e.type == SDL_FINGERMOTION) pointers_->FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
-        else pointers_->FingerUp(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+            pointers_->FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
+        else if (e.type == SDL_FINGERMOTION)
+            pointers_->FingerMove(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
+        else
+            pointers_->FingerUp(e.tfinger.fingerId);
         return;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -330,11 +346,13 @@ void WindowApp::Event(const SDL_Event& e) {
     case SDL_CONTROLLERSENSORUPDATE:
     case SDL_SENSORUPDATE: {
         const float* d = e.type == SDL_SENSORUPDATE ? e.sensor.data : e.csensor.data;
-        if (e.type == SDL_SENSORUPDATE && SDL_SensorGetType(SDL_SensorFromInstanceID(e.sensor.which)) != SDL_SENSOR_ACCEL)
+        if (e.type == SDL_SENSORUPDATE &&
+            SDL_SensorGetType(SDL_SensorFromInstanceID(e.sensor.which)) != SDL_SENSOR_ACCEL)
             return;
         if (e.type == SDL_CONTROLLERSENSORUPDATE && e.csensor.sensor != SDL_SENSOR_ACCEL) return;
         // Metres per second squared to units of gravity, as the game reads its accelerometer.
-        float x = d[0] / SDL_STANDARD_GRAVITY, y = d[1] / SDL_STANDARD_GRAVITY, z = d[2] / SDL_STANDARD_GRAVITY;
+        float x = d[0] / SDL_STANDARD_GRAVITY, y = d[1] / SDL_STANDARD_GRAVITY,
+              z = d[2] / SDL_STANDARD_GRAVITY;
         input_->Push([x, y, z](InputModel& m) { m.SetTilt(x, y, z); });
         return;
     }
@@ -345,7 +363,8 @@ void WindowApp::Event(const SDL_Event& e) {
 
 void WindowApp::Events() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Event(e);
+    while (SDL_PollEvent(&e))
+        Event(e);
 }
 
 void WindowApp::ScreenshotRun() {
@@ -406,8 +425,8 @@ void WindowApp::DrawHelp() {
                              {"H", "show or hide this help"}};
     float y = f.h - 110 * s;
     for (auto& r : rows) {
-        text_->Draw(p, f.Sub(40 * s, y - 20 * s, 300 * s, y + 20 * s), r[0], 26 * s, Rgba(0.98f, 0.76f, 0.2f, 1),
-                    TextAnchor::MiddleLeft);
+        text_->Draw(p, f.Sub(40 * s, y - 20 * s, 300 * s, y + 20 * s), r[0], 26 * s,
+                    Rgba(0.98f, 0.76f, 0.2f, 1), TextAnchor::MiddleLeft);
         text_->Draw(p, f.Sub(310 * s, y - 20 * s, f.w - 30 * s, y + 20 * s), r[1], 26 * s, Rgba(1, 1, 1, 1),
                     TextAnchor::MiddleLeft);
         y -= 41 * s;
@@ -451,7 +470,8 @@ void WindowApp::Draw(float dt) {
         UiPainter top(ImGui::GetForegroundDrawList());
         ads_->Draw(top, net->SimState(), time);
     }
-    if (help_) DrawHelp();
+    if (help_)
+        DrawHelp();
     else if (!automated_ && time < 8.0f) {
         UiPainter top(ImGui::GetForegroundDrawList());
         float s = Screen::ScaleFactor();
@@ -480,7 +500,8 @@ void WindowApp::Pace(double frameStart) {
     nextDeadline_ += period;
     double wait = nextDeadline_ - now;
     if (wait > 0.002) SDL_Delay(Uint32((wait - 0.001) * 1000));
-    while (Seconds(SDL_GetPerformanceCounter()) < nextDeadline_) std::this_thread::yield();
+    while (Seconds(SDL_GetPerformanceCounter()) < nextDeadline_)
+        std::this_thread::yield();
 }
 
 void WindowApp::AdaptScale(double dt) {
@@ -517,8 +538,9 @@ int WindowApp::Run() {
     automated_ = (scriptPath && *scriptPath) || !opts_.screenshot.empty();
     switch (OpenWindow()) {
     case Open::NoDisplay:
-        std::cerr << "cashvan: there is no display to open a window on; run `cashvan --headless` to watch the "
-                     "autopilot play, or `cashvan drive` for the automation protocol.\n";
+        std::cerr
+            << "cashvan: there is no display to open a window on; run `cashvan --headless` to watch the "
+               "autopilot play, or `cashvan drive` for the automation protocol.\n";
         return 2;
     case Open::Failed:
         return 1;
@@ -531,6 +553,12 @@ int WindowApp::Run() {
         host.canvasToWindow = [this](Vec2 c) { return CanvasToWindow(c); };
         host.requestShot = [this](const std::string& f) { pendingShot_ = f; };
         host.writeLayout = [this](const std::string& f) { WriteLayout(*engine_, f); };
+        host.resize = [this](int w, int h) { SDL_SetWindowSize(window_, w, h); };
+        host.windowSize = [this] {
+            int w = 1, h = 1;
+            SDL_GetWindowSize(window_, &w, &h);
+            return Vec2{float(std::max(1, w)), float(std::max(1, h))};
+        };
         host.windowId = SDL_GetWindowID(window_);
         script_ = std::make_unique<TestScript>(TestScript::FromFile(scriptPath, std::move(host)));
     }

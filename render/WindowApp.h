@@ -1,8 +1,8 @@
 #pragma once
-// `cashvan` in a window: one SDL window with an OpenGL 3.3 core context, the engine on its real clock from the
-// start-up scene, and per loop: window events to the input model, one engine frame, then the 3D view (moving
-// bodies drawn between their physics steps), the UI, the ad SDK's overlay, sound, and the next frame paced by
-// vsync or the target frame rate. Focus lost or minimised pauses the application.
+// `cashvan` in a window: one SDL window with an OpenGL 3.3 core context, the engine on its real clock from
+// the start-up scene, and per loop: window events to the input model, one engine frame, then the 3D view
+// (moving bodies drawn between their physics steps), the UI, the ad SDK's overlay, sound, and the next frame
+// paced by vsync or the target frame rate. Focus lost or minimised pauses the application.
 #include <SDL.h>
 
 #include <memory>
@@ -85,6 +85,7 @@ class WindowApp {
     double startedAt_ = 0, nextDeadline_ = 0;
     Uint64 lastCounter_ = 0;
     SDL_GameController* pad_ = nullptr;
+    SDL_Sensor* accel_ = nullptr;
     int rateFrames_ = 0;
     float renderScale_ = 1;
     bool fixedScale_ = false;

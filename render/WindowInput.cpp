@@ -5,7 +5,8 @@ namespace cv::render {
 void WindowInput::Poll(InputModel& model) {
     std::vector<Feed> due;
     due.swap(pending_);
-    for (auto& f : due) f(model);
+    for (auto& f : due)
+        f(model);
 }
 
 } // namespace cv::render

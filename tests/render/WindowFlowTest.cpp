@@ -66,7 +66,9 @@ std::string Slurp(const fs::path& f) {
     return ss.str();
 }
 
-bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
 
 class WindowFlowTest : public ::testing::Test {
   protected:
@@ -83,7 +85,10 @@ class WindowFlowTest : public ::testing::Test {
     int RunBinary(const std::string& args, const std::string& env, bool display) {
         // The desktop libraries (D-Bus, Mesa) keep allocations until exit; leak checks are for our own code.
         std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " ";
-        if (display) cmd += "xvfb-run -a -s '-screen 0 1280x720x24' ";
+        // Each test process looks for a free display from its own number on: tests run side by side.
+        if (display)
+            cmd +=
+                "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 1280x720x24' ";
         cmd += std::string(CASHVAN_BINARY) + " --data-dir " + (dir_ / "data").string() + " " + args + " > " +
                (dir_ / "out.txt").string() + " 2> " + (dir_ / "err.txt").string();
         int rc = std::system(cmd.c_str());
@@ -123,9 +128,9 @@ const json* Element(const json& layout, const std::string& path) {
     Rgb c = pic.At(x, y);
     float d = std::max({std::fabs(c.r - want.r), std::fabs(c.g - want.g), std::fabs(c.b - want.b)});
     if (d > tolerance)
-        return ::testing::AssertionFailure() << path << " at " << x << "," << y << " is (" << c.r << "," << c.g << ","
-                                             << c.b << "), expected about (" << want.r << "," << want.g << ","
-                                             << want.b << ")";
+        return ::testing::AssertionFailure()
+               << path << " at " << x << "," << y << " is (" << c.r << "," << c.g << "," << c.b
+               << "), expected about (" << want.r << "," << want.g << "," << want.b << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -149,33 +154,53 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
     std::string d = dir_.string() + "/";
     std::ofstream(dir_ / "script.txt") << "waitfor /ConsentScreen/ConsentDialog/OkBtn 20\n"
                                           "frames 5\n"
-                                          "shot " << d << "consent.ppm\n"
-                                          "layout " << d << "consent.json\n"
+                                          "shot "
+                                       << d
+                                       << "consent.ppm\n"
+                                          "layout "
+                                       << d
+                                       << "consent.json\n"
                                           "click /ConsentScreen/ConsentDialog/OkBtn\n"
                                           "waitscene 1 30\n"
                                           "closead 8\n"
                                           "waitfor /MenuCanvas/MainPanel/PlayBtn 10\n"
                                           "wait 0.5\n"
-                                          "shot " << d << "menu.ppm\n"
-                                          "layout " << d << "menu.json\n"
+                                          "shot "
+                                       << d
+                                       << "menu.ppm\n"
+                                          "layout "
+                                       << d
+                                       << "menu.json\n"
                                           "click /MenuCanvas/MainPanel/PlayBtn\n"
                                           "waitscene 2 15\n"
                                           "closead 2\n"
                                           "wait 0.5\n"
-                                          "shot " << d << "levels.ppm\n"
-                                          "layout " << d << "levels.json\n"
+                                          "shot "
+                                       << d
+                                       << "levels.ppm\n"
+                                          "layout "
+                                       << d
+                                       << "levels.json\n"
                                           "click /LevelCanvas/Panel/LevelGrid/Level0/Face\n"
                                           "waitscene 3 30\n"
                                           "closead 3\n"
                                           "waitfor /GameplayCanvas/Screens/Objective/Window/Close 10\n"
                                           "wait 0.5\n"
-                                          "shot " << d << "objective.ppm\n"
-                                          "layout " << d << "objective.json\n"
+                                          "shot "
+                                       << d
+                                       << "objective.ppm\n"
+                                          "layout "
+                                       << d
+                                       << "objective.json\n"
                                           "click /GameplayCanvas/Screens/Objective/Window/Close\n"
                                           "waitgone /GameplayCanvas/Screens/Objective 10\n"
                                           "wait 1\n"
-                                          "shot " << d << "level.ppm\n"
-                                          "layout " << d << "level.json\n"
+                                          "shot "
+                                       << d
+                                       << "level.ppm\n"
+                                          "layout "
+                                       << d
+                                       << "level.json\n"
                                           "quit\n";
     int rc = RunBinary("", "CASHVAN_SCRIPT=" + (dir_ / "script.txt").string(), true);
     ASSERT_EQ(rc, 0) << Slurp(dir_ / "err.txt");
@@ -200,7 +225,8 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
     Picture levels = Shot("levels");
     json ll = Layout("levels");
     EXPECT_EQ(ll["scene"], 2);
-    EXPECT_TRUE(ColourAt(levels, ll, "/LevelCanvas/Panel/LevelGrid/Level0/Face", 0.2f, 0.7f, {0.22f, 0.31f, 0.47f}, 0.12f));
+    EXPECT_TRUE(ColourAt(levels, ll, "/LevelCanvas/Panel/LevelGrid/Level0/Face", 0.2f, 0.7f,
+                         {0.22f, 0.31f, 0.47f}, 0.12f));
     EXPECT_NE(Element(ll, "/LevelCanvas/Panel/LevelGrid/Level2/Lock"), nullptr);
 
     // Level 0 opens on its objective dialog.
@@ -246,20 +272,21 @@ double Loudness(const fs::path& raw, double skipSeconds) {
     std::ifstream in(raw, std::ios::binary);
     std::vector<float> samples;
     float v = 0;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v))
+        samples.push_back(v);
     size_t from = std::min(samples.size(), size_t(skipSeconds * 44100 * 2));
     double sum = 0;
-    for (size_t i = from; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+    for (size_t i = from; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
     return samples.size() > from ? std::sqrt(sum / double(samples.size() - from)) : 0.0;
 }
 } // namespace
 
-// Off until the window build exits cleanly with a muted source under the disk audio driver (it exits 3 there).
-TEST_F(WindowFlowTest, DISABLED_MenuMusicIsHeardAtTheVolumeItsSourceSays) {
+TEST_F(WindowFlowTest, MenuMusicIsHeardAtTheVolumeItsSourceSays) {
     if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
-    std::ofstream(dir_ / "script.txt") << "waitfor /ConsentScreen/ConsentDialog/OkBtn 20\n"
+    std::ofstream(dir_ / "script.txt") << "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
                                           "click /ConsentScreen/ConsentDialog/OkBtn\n"
-                                          "waitscene 1 30\n"
+                                          "waitscene 1 60\n"
                                           "closead 8\n"
                                           "wait 3\n"
                                           "quit\n";
@@ -276,8 +303,9 @@ TEST_F(WindowFlowTest, DISABLED_MenuMusicIsHeardAtTheVolumeItsSourceSays) {
     // Both volumes stored at 0 after a slider was moved once: the menu restores them, and nothing is heard.
     fs::remove_all(dir_ / "data");
     std::string d = (dir_ / "data").string();
-    std::string seed = "printf 'setpref FirstCycle int 1\\nsetpref music float 0\\nsetpref sound float 0\\nquit\\n' | " +
-                       std::string(CASHVAN_BINARY) + " drive --data-dir " + d + " > /dev/null";
+    std::string seed =
+        "printf 'setpref FirstCycle int 1\\nsetpref music float 0\\nsetpref sound float 0\\nquit\\n' | " +
+        std::string(CASHVAN_BINARY) + " drive --data-dir " + d + " > /dev/null";
     ASSERT_EQ(std::system(seed.c_str()), 0);
     ASSERT_EQ(play("muted"), 0) << Slurp(dir_ / "err.txt");
     double muted = Loudness(dir_ / "muted.raw", 0);
