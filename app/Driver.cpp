@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "app/GameSetup.h"
 #include "engine/core/Automation.h"
@@ -36,6 +39,17 @@ double ParseDouble(const std::string& s, const char* what) {
     } catch (const std::exception&) {
     }
     throw CommandError(std::string(what) + " must be a number, not '" + s + "'");
+}
+
+// Frames for a wait of `s` seconds. The count must fit a long (converting a double beyond it is undefined);
+// a bound far below that keeps every wait a plain, finite run of frames.
+long WaitFrames(double s, int fps, const char* what) {
+    constexpr double kMaxFrames = 1e15;
+    double frames = std::ceil(s * fps - 1e-9);
+    if (!(frames <= kMaxFrames))
+        throw CommandError(std::string(what) + " must be at most " + fmt::format("{:g}", kMaxFrames / fps) +
+                           " seconds, not " + fmt::format("{}", s));
+    return frames > 0 ? long(frames) : 0;
 }
 
 std::string Join(const std::vector<std::string>& w, size_t from) {
@@ -171,7 +185,10 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
     if (cmd == "load") {
         need(2, "load N");
         long n = ParseLong(w[1], "the scene index");
-        if (!Engine::HasSceneBuilder(int(n))) throw CommandError("there is no scene with index " + w[1]);
+        // Checked before narrowing, so that a huge number cannot wrap onto a real index.
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() ||
+            !Engine::HasSceneBuilder(int(n)))
+            throw CommandError("there is no scene with index " + w[1]);
         engine_->LoadScene(int(n));
         return json{{"scene", n}};
     }
@@ -186,7 +203,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
         need(2, "seconds S");
         double s = ParseDouble(w[1], "the seconds");
         if (s < 0) throw CommandError("the seconds must not be negative");
-        RunFrames(long(std::ceil(s * opts_.fps - 1e-9)));
+        RunFrames(WaitFrames(s, opts_.fps, "the seconds"));
         return FrameAnswer();
     }
     if (cmd == "until") {
@@ -199,7 +216,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
         if (op != "==" && op != "!=" && !target.is_number())
             throw CommandError("operator " + op + " needs a number to compare with");
         double maxS = w.size() > 4 ? ParseDouble(w[4], "the longest wait") : 60.0;
-        long maxFrames = long(std::ceil(maxS * opts_.fps - 1e-9));
+        long maxFrames = WaitFrames(maxS, opts_.fps, "the longest wait");
         auto holds = [&]() {
             json cur;
             try {
@@ -259,7 +276,11 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
             if (v < INT32_MIN || v > INT32_MAX) throw CommandError("the value does not fit a 32-bit int");
             engine_->Prefs().SetInt(w[1], int32_t(v));
         } else if (w[2] == "float") {
-            engine_->Prefs().SetFloat(w[1], float(ParseDouble(w[3], "the value")));
+            float f = 0;
+            std::string err;
+            if (!ValueConv<float>::From(Value(ParseDouble(w[3], "the value")), f, err))
+                throw CommandError("the value: " + err);
+            engine_->Prefs().SetFloat(w[1], f);
         } else {
             throw CommandError("the type must be int or float, not '" + w[2] + "'");
         }

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Registry.h"
 
 namespace cv {
@@ -20,7 +23,10 @@ json PathResolver::ToJson(const Value& v) {
     case 2: return std::get<int64_t>(v.v);
     case 3: {
         double d = std::get<double>(v.v);
+        // JSON has no infinity or NaN; a field may still hold one.
+        if (!std::isfinite(d)) return nullptr;
         // Floats come from 32-bit fields: print them as the float they are, not its double expansion.
+        if (std::fabs(d) > std::numeric_limits<float>::max()) return d;
         float f = float(d);
         if (double(f) == d) return json::parse(fmt::format("{}", f));
         return d;
@@ -46,15 +52,23 @@ json PathResolver::ToJson(const Value& v) {
     }
 }
 
-Value PathResolver::FromJson(const json& j) {
+Value PathResolver::FromJson(const json& j, int depth) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return j.get<bool>();
+    // Beyond int64 a whole number stays a number; the field it is written to decides whether it fits.
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+        return j.get<double>();
     if (j.is_number_integer()) return Value(j.get<int64_t>());
     if (j.is_number()) return j.get<double>();
     if (j.is_string()) return j.get<std::string>();
     if (j.is_array()) {
+        // Values are built recursively: bound the depth before going down.
+        if (depth >= kMaxValueDepth)
+            throw PathError("arrays nested deeper than " + std::to_string(kMaxValueDepth) +
+                            " levels are not accepted");
         Value::Array a;
-        for (auto& e : j) a.push_back(FromJson(e));
+        for (auto& e : j)
+            a.push_back(FromJson(e, depth + 1));
         return a;
     }
     throw PathError("objects are not accepted as values");
@@ -410,10 +424,11 @@ void PathResolver::Set(const std::string& path, const Value& v) {
         return;
     }
     case Node::Engine: {
-        double d = 0;
-        if (n.engineName != "Time" || last.name != "timeScale" || !v.IsNumber() || (d = v.AsNumber()) < 0)
+        float scale = 0;
+        if (n.engineName != "Time" || last.name != "timeScale" || !v.IsNumber() || v.AsNumber() < 0)
             throw PathError("only Time.timeScale can be written, with a number of at least 0");
-        Time::SetTimeScale(float(d));
+        if (!ValueConv<float>::From(v, scale, err)) throw PathError("timeScale: " + err);
+        Time::SetTimeScale(scale);
         return;
     }
     default: throw PathError("cannot write " + last.name + " there");

@@ -26,8 +26,11 @@ public:
     Value Reference(const std::string& path);
     GameObject* Object(const std::string& path);
 
+    // Never throws: a number JSON cannot express (infinity, NaN) answers null.
     static nlohmann::json ToJson(const Value& v);
-    static Value FromJson(const nlohmann::json& j);
+    // Arrays may nest kMaxValueDepth deep; deeper ones and objects throw PathError.
+    static Value FromJson(const nlohmann::json& j, int depth = 0);
+    static constexpr int kMaxValueDepth = 32;
     static std::string ObjectPath(GameObject* go);
 
 private:

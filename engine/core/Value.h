@@ -1,8 +1,11 @@
 #pragma once
 // A dynamically typed value: what the script registry reads, writes and passes to operations.
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -45,6 +48,15 @@ struct Value {
     std::string TypeName() const;
 };
 
+namespace detail {
+// Shortest text that reads back as `d`, for error messages.
+inline std::string NumberText(double d) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+} // namespace detail
+
 // Conversion between C++ field types and Value. Returns false with a reason on a type mismatch.
 template <class T, class = void>
 struct ValueConv;
@@ -62,8 +74,22 @@ template <>
 struct ValueConv<int> {
     static Value To(int i) { return i; }
     static bool From(const Value& v, int& out, std::string& err) {
-        if (v.IsInt()) return out = int(std::get<int64_t>(v.v)), true;
-        if (v.IsNumber() && v.AsNumber() == double(int64_t(v.AsNumber()))) return out = int(v.AsNumber()), true;
+        constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+        const std::string range = "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+        if (v.IsInt()) {
+            int64_t i = std::get<int64_t>(v.v);
+            if (i < lo || i > hi) return err = "expected " + range + ", got " + std::to_string(i), false;
+            return out = int(i), true;
+        }
+        if (v.IsNumber()) {
+            // Checked as a double: converting one outside the target's range is undefined.
+            double d = v.AsNumber();
+            if (std::isfinite(d) && d != std::trunc(d))
+                return err = "expected an integer, got a number with a fraction", false;
+            if (!(d >= double(lo) && d <= double(hi)))
+                return err = "expected " + range + ", got " + detail::NumberText(d), false;
+            return out = int(d), true;
+        }
         return err = "expected an integer, got " + v.TypeName(), false;
     }
 };
@@ -72,10 +98,28 @@ struct ValueConv<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static Value To(F f) { return double(f); }
     static bool From(const Value& v, F& out, std::string& err) {
         if (!v.IsNumber()) return err = "expected a number, got " + v.TypeName(), false;
-        out = F(v.AsNumber());
+        double d = v.AsNumber();
+        if constexpr (std::is_same_v<F, float>) {
+            // A finite number that rounds to infinity is refused; infinity and NaN given as such are kept.
+            constexpr double limit = 0x1.ffffffp+127; // FLT_MAX plus half a unit in the last place
+            if (std::isfinite(d) && !(std::fabs(d) < limit))
+                return err = "expected a number a float can hold (up to about 3.4e38), got " +
+                             detail::NumberText(d),
+                       false;
+        }
+        out = F(d);
         return true;
     }
 };
+namespace detail {
+// The numbers of an array as floats, each checked as a float field checks it.
+inline bool ToFloats(const Value::Array& a, float* out, std::string& err) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!ValueConv<float>::From(a[i], out[i], err))
+            return err = "element " + std::to_string(i) + ": " + err, false;
+    return true;
+}
+} // namespace detail
 template <>
 struct ValueConv<std::string> {
     static Value To(const std::string& s) { return s; }
@@ -115,8 +159,9 @@ struct ValueConv<Vec3> {
         if (!v.IsArray() || v.AsArray().size() != 3) return err = "expected [x,y,z]", false;
         for (auto& e : v.AsArray())
             if (!e.IsNumber()) return err = "expected [x,y,z] of numbers", false;
-        auto& a = v.AsArray();
-        out = {float(a[0].AsNumber()), float(a[1].AsNumber()), float(a[2].AsNumber())};
+        float c[3];
+        if (!detail::ToFloats(v.AsArray(), c, err)) return false;
+        out = {c[0], c[1], c[2]};
         return true;
     }
 };
@@ -125,11 +170,11 @@ struct ValueConv<Quat> {
     static Value To(Quat q) { return q; }
     static bool From(const Value& v, Quat& out, std::string& err) {
         if (!v.IsArray() || v.AsArray().size() != 4) return err = "expected [x,y,z,w]", false;
-        auto& a = v.AsArray();
-        for (auto& e : a)
+        for (auto& e : v.AsArray())
             if (!e.IsNumber()) return err = "expected [x,y,z,w] of numbers", false;
-        out = Quat{float(a[0].AsNumber()), float(a[1].AsNumber()), float(a[2].AsNumber()), float(a[3].AsNumber())}
-                  .Normalized();
+        float c[4];
+        if (!detail::ToFloats(v.AsArray(), c, err)) return false;
+        out = Quat{c[0], c[1], c[2], c[3]}.Normalized();
         return true;
     }
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/store/PrefsStore.h"
 #include "tests/support/DriveSession.h"
 
 using cv::testing::DriveSession;
@@ -117,6 +119,97 @@ TEST(Driver, BadCommandsAreRefusedWithoutChangingState) {
     }
     EXPECT_EQ(d("get Probe.count"), 0);
     EXPECT_EQ(d("get Time.time"), 0);
+}
+
+// A number is written only where the field can hold it; at the edges of int and float it still can.
+TEST(Driver, NumbersAreCheckedAgainstTheFieldTheyAreWrittenTo) {
+    DriveSession d;
+    d("load 90");
+    struct Accepted {
+        const char* line;
+        const char* path;
+        const char* answer; // as JSON text
+    } accepted[] = {
+        {"set Probe.count 2147483647", "Probe.count", "2147483647"},
+        {"set Probe.count -2147483648", "Probe.count", "-2147483648"},
+        {"set Probe.count 7.0", "Probe.count", "7"},
+        {"set Probe.speed 3.4028235e38", "Probe.speed", "3.4028235e38"},
+        {"set Probe.speed -3.4028235e38", "Probe.speed", "-3.4028235e38"},
+        {"set Probe.speed 18446744073709551615", "Probe.speed", "1.8446744e19"},
+        {"set Probe.list [2147483647,-1,0]", "Probe.list", "[2147483647,-1,0]"},
+        {"set Time.timeScale 3e38", "Time.timeScale", "3e38"},
+    };
+    for (const Accepted& c : accepted) {
+        SCOPED_TRACE(c.line);
+        d(c.line);
+        EXPECT_EQ(d(std::string("get ") + c.path), json::parse(c.answer));
+    }
+    d("set Probe.count 5");
+    d("set Probe.speed 2.5");
+    d("set Time.timeScale 1");
+    const char* state[] = {"get Probe.count",      "get Probe.speed", "get Probe.list", "get Time.timeScale",
+                           "get /Root/A.position", "get Scene.index", "pref big"};
+    json before = json::array();
+    for (const char* q : state)
+        before.push_back(d(q));
+    const char* refused[] = {
+        "set Probe.count 2147483648",
+        "set Probe.count -2147483649",
+        "set Probe.count 2.5",
+        "set Probe.count -1e19",
+        "set Probe.speed 3.5e38",
+        "set Probe.speed -1e39",
+        "set Probe.list [1,3000000000]",
+        "set /Root/A.localPosition [0,1e300,0]",
+        "set /Root/A.euler [0,0,-1e39]",
+        "set Time.timeScale 1e39",
+        "setpref big float 1e39",
+        "load 4294967386", // 2^32 + 90, a real scene once narrowed
+        "seconds 2e13",
+        "until Probe.ticks == -1 1e14",
+    };
+    for (const char* line : refused)
+        EXPECT_FALSE(d.Error(line).empty()) << line;
+    json after = json::array();
+    for (const char* q : state)
+        after.push_back(d(q));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(d("frames 0")["frame"], 0);
+}
+
+// Infinity and NaN may be stored by the game itself (or through the registry, as today); JSON cannot
+// express them, so they read as null instead of breaking the answer.
+TEST(Driver, NonFiniteNumbersReadAsNull) {
+    DriveSession d;
+    d("load 90");
+    Probe* probe = d.engine().ActiveScene()->FindPath("/Root/A")->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    for (double v : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        SCOPED_TRACE(v);
+        std::string err;
+        ASSERT_TRUE(cv::Registry::Set(*probe, "speed", cv::Value(v), &err)) << err;
+        EXPECT_EQ(d("get Probe.speed"), json(nullptr));
+        d.engine().Prefs().SetFloat("odd", float(v));
+        EXPECT_EQ(d("pref odd"), (json{{"float", nullptr}}));
+        EXPECT_EQ(d("prefs")["odd"], (json{{"float", nullptr}}));
+    }
+}
+
+// Arguments are turned into values recursively: nesting is bounded where the driver can still answer.
+TEST(Driver, ArgumentNestingIsBounded) {
+    auto nested = [](int depth) { return json::parse(std::string(depth, '[') + std::string(depth, ']')); };
+    cv::Value v = cv::PathResolver::FromJson(nested(cv::PathResolver::kMaxValueDepth));
+    int depth = 0;
+    for (const cv::Value* cur = &v; cur->IsArray(); cur = &cur->AsArray()[0]) {
+        ++depth;
+        if (cur->AsArray().empty()) break;
+    }
+    EXPECT_EQ(depth, cv::PathResolver::kMaxValueDepth);
+    EXPECT_THROW(cv::PathResolver::FromJson(nested(cv::PathResolver::kMaxValueDepth + 1)), cv::PathError);
+    // A whole number beyond int64 stays a number rather than wrapping to a negative integer.
+    cv::Value big = cv::PathResolver::FromJson(json::parse("18446744073709551615"));
+    EXPECT_FALSE(big.IsInt());
+    EXPECT_DOUBLE_EQ(big.AsNumber(), 18446744073709551615.0);
 }
 
 TEST(Driver, UntilRunsFramesUntilTheConditionHolds) {

@@ -35,7 +35,7 @@ std::string BlamedFile(const std::function<void()>& load) {
 }
 
 // nlohmann's parser reports a number beyond double's range (1e999) as out_of_range, not as a parse error.
-TEST(ContentFuzzFindings, DISABLED_NumberOutOfRangeIsAContentError) {
+TEST(ContentFuzzFindings, NumberOutOfRangeIsAContentError) {
     const std::string settings = Shipped("settings.json");
     struct Case {
         const char* what;
@@ -65,7 +65,7 @@ TEST(ContentFuzzFindings, DISABLED_NumberOutOfRangeIsAContentError) {
 
 // Merging an override copies its values with nlohmann's recursive copy: a deep enough override
 // ({"ads": {"a": {"a": ...}}}) overflowed the stack.
-TEST(ContentFuzzFindings, DISABLED_DeeplyNestedOverrideIsAContentError) {
+TEST(ContentFuzzFindings, DeeplyNestedOverrideIsAContentError) {
     const int depth = 100000;
     std::string user = R"({"ads": )";
     for (int i = 0; i < depth; ++i)

@@ -38,7 +38,7 @@ std::string Nested(int depth) {
 
 // A JSON argument is turned into a value recursively, one call per level: a deep enough array overflowed
 // the stack. Such a line must get an error answer, and the session goes on.
-TEST(DriverFuzzFindings, DISABLED_DeeplyNestedArgumentIsAnError) {
+TEST(DriverFuzzFindings, DeeplyNestedArgumentIsAnError) {
     cv::testing::DriveSession d;
     for (const std::string& line :
          {"set Time.timeScale " + Nested(100000), "call Scene.index " + Nested(100000)}) {
@@ -50,7 +50,7 @@ TEST(DriverFuzzFindings, DISABLED_DeeplyNestedArgumentIsAnError) {
 
 // A wait converted to a frame count beyond what a long holds (undefined behaviour) came out as no frames
 // at all, answered as a success. Such a wait must be refused, with the clock untouched.
-TEST(DriverFuzzFindings, DISABLED_WaitBeyondAnyFrameCountIsRefused) {
+TEST(DriverFuzzFindings, WaitBeyondAnyFrameCountIsRefused) {
     cv::testing::DriveSession d;
     for (const char* line : {"seconds 1e300", "until Scene.index == 5 1e300"}) {
         SCOPED_TRACE(line);
@@ -62,7 +62,7 @@ TEST(DriverFuzzFindings, DISABLED_WaitBeyondAnyFrameCountIsRefused) {
 // Numbers a field cannot hold were stored anyway: an int field kept the low 32 bits (3000000000 read back
 // as -1294967296, 2^64 - 1 as -1; 1e300 went through an undefined conversion to a 64-bit integer first),
 // a float field became infinite and could then not be read at all.
-TEST(DriverFuzzFindings, DISABLED_NumberAFieldCannotHoldIsRefused) {
+TEST(DriverFuzzFindings, NumberAFieldCannotHoldIsRefused) {
     cv::testing::DriveSession d;
     d("load " + std::to_string(kFindingScene));
     for (const char* line :

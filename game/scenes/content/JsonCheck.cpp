@@ -22,28 +22,156 @@ std::string JsonCheck::ReadFile(const std::string& path) {
     return text.str();
 }
 
-nlohmann::json JsonCheck::ParseText(std::string_view text, const std::string& file) {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.byte is one past the offending character; count lines up to it.
-        std::size_t end = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
+namespace {
+
+using nlohmann::json;
+
+// Builds the document like nlohmann's own reader, but keeps where a failure happened (its reader drops
+// the position of anything but a syntax error) and refuses nesting that later recursive copies,
+// comparisons and merges could not survive.
+class Builder final : public nlohmann::json_sax<json> {
+  public:
+    enum class Failure { None, Syntax, Value, TooDeep };
+
+    explicit Builder(json& root) : root_(root) {}
+
+    bool null() override { return Put(nullptr); }
+    bool boolean(bool v) override { return Put(v); }
+    bool number_integer(number_integer_t v) override { return Put(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+    bool number_float(number_float_t v, const string_t&) override { return Put(v); }
+    bool string(string_t& v) override { return Put(std::move(v)); }
+    bool binary(binary_t& v) override { return Put(json::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return Open(json::object()); }
+    bool start_array(std::size_t) override { return Open(json::array()); }
+    bool key(string_t& k) override {
+        open_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::json::exception& ex) override {
+        failure = ex.id >= 100 && ex.id < 200 ? Failure::Syntax : Failure::Value;
+        id = ex.id;
+        byte = position;
+        lastToken = token;
+        message = ex.what();
+        pointer = Pointer();
+        return false;
+    }
+
+    Failure failure = Failure::None;
+    int id = 0;
+    std::size_t byte = 0;
+    std::string lastToken, message, pointer;
+
+  private:
+    struct Level {
+        json* value;
+        std::string key; // of the member being read, in an object
+    };
+
+    // The pointer of the value about to be stored.
+    std::string Pointer() const {
+        std::string p;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Level& o = open_[i];
+            if (o.value->is_object()) {
+                p += "/" + JsonCheck::Escape(o.key);
             } else {
-                ++column;
+                // An enclosing array's last element is the container still being read.
+                std::size_t n = o.value->size();
+                p += "/" + std::to_string(i + 1 < open_.size() ? n - 1 : n);
             }
         }
-        std::string what = e.what();
-        // Keep the parser's own explanation, without its internal prefix.
-        auto colon = what.find("syntax error");
-        throw ContentError::Syntax(file, line, column,
-                                   "not valid JSON (" +
-                                       (colon == std::string::npos ? what : what.substr(colon)) + ")");
+        return p;
     }
+
+    json* Slot() {
+        if (open_.empty()) return &root_;
+        Level& o = open_.back();
+        if (o.value->is_array()) {
+            o.value->push_back(nullptr);
+            return &o.value->back();
+        }
+        return &(*o.value)[o.key];
+    }
+
+    bool Put(json v) {
+        *Slot() = std::move(v);
+        return true;
+    }
+
+    bool Open(json container) {
+        if (open_.size() >= static_cast<std::size_t>(JsonCheck::kMaxDepth)) {
+            failure = Failure::TooDeep;
+            pointer = Pointer();
+            return false;
+        }
+        json* slot = Slot();
+        *slot = std::move(container);
+        open_.push_back({slot, {}});
+        return true;
+    }
+
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<Level> open_;
+};
+
+// The library's explanation without its "[json.exception.kind.N] " prefix.
+std::string Explanation(const std::string& what) {
+    auto close = what.find("] ");
+    return what.starts_with("[json.exception.") && close != std::string::npos ? what.substr(close + 2) : what;
+}
+
+} // namespace
+
+nlohmann::json JsonCheck::ParseText(std::string_view text, const std::string& file) {
+    json doc;
+    Builder builder(doc);
+    try {
+        if (json::sax_parse(text.begin(), text.end(), &builder)) return doc;
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file, "", "cannot be read (" + Explanation(e.what()) + ")");
+    }
+    switch (builder.failure) {
+    case Builder::Failure::TooDeep:
+        throw ContentError(file, builder.pointer,
+                           "values nested deeper than " + std::to_string(kMaxDepth) +
+                               " levels are not accepted");
+    case Builder::Failure::Value:
+        if (builder.id == 406) { // a number beyond double's range
+            throw ContentError(file, builder.pointer,
+                               "the number " + builder.lastToken + " is too large to be read");
+        }
+        throw ContentError(file, builder.pointer, "cannot be read (" + Explanation(builder.message) + ")");
+    default:
+        break;
+    }
+    // A syntax error. Its byte is one past the offending character; count lines up to it.
+    std::size_t end = builder.byte == 0 ? 0 : std::min<std::size_t>(builder.byte - 1, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    const std::string& what = builder.message;
+    // Keep the parser's own explanation, without its internal prefix.
+    auto colon = what.find("syntax error");
+    throw ContentError::Syntax(file, line, column,
+                               "not valid JSON (" + (colon == std::string::npos ? what : what.substr(colon)) +
+                                   ")");
 }
 
 void JsonCheck::Fail(const std::string& reason) const {

@@ -17,6 +17,9 @@ class JsonCheck {
   public:
     JsonCheck(const nlohmann::json& value, const std::string& file, std::string pointer = "");
 
+    // Containers may nest this deep in a content file; deeper ones are refused when the text is parsed.
+    static constexpr int kMaxDepth = 64;
+
     // Reads a whole file (errors name the file) and parses it (syntax errors give line and column).
     static std::string ReadFile(const std::string& path);
     static nlohmann::json ParseText(std::string_view text, const std::string& file);

@@ -99,6 +99,7 @@ SettingsContent Read(const JsonCheck& root) {
 }
 
 // Objects merge key by key; anything else in the override replaces the default outright.
+// The recursion and the copies are only as deep as the files, which JsonCheck::ParseText bounds.
 void Merge(json& base, const json& over, const std::string& userName, const std::string& pointer) {
     for (const auto& [key, value] : over.items()) {
         std::string p = pointer + "/" + JsonCheck::Escape(key);
