@@ -450,7 +450,8 @@ void PhysicsWorld::SyncTransforms() {
     // The callbacks come last, when every body is where its transform says.
     for (size_t i = 0; i < teleported_.size(); ++i) {
         Rigidbody* rb = teleported_[i];
-        if (rb->world_ == this && rb->onTeleported) rb->onTeleported();
+        if (rb->world_ == this && rb->onTeleported)
+            rb->onTeleported((FromBt(rb->body_->getWorldTransform().getOrigin()) - rb->teleportFrom_).Length());
     }
     teleported_.clear();
 }
@@ -459,6 +460,8 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
     btTransform target = BodyFrame(rb);
     btRigidBody* b = rb.body_.get();
     if (SamePose(b->getWorldTransform(), target)) return;
+    bool firstWrite = std::find(teleported_.begin(), teleported_.end(), &rb) == teleported_.end();
+    if (!rb.kinematic_ && firstWrite) rb.teleportFrom_ = FromBt(b->getWorldTransform().getOrigin());
     b->setWorldTransform(target);
     rb.motion_->setWorldTransform(target);
     if (!rb.kinematic_) {
@@ -468,8 +471,7 @@ void PhysicsWorld::SyncBody(Rigidbody& rb) {
         CleanPairs(rb);
         for (Collider* c : rb.colliders_)
             c->sweeping_ = false;
-        if (std::find(teleported_.begin(), teleported_.end(), &rb) == teleported_.end())
-            teleported_.push_back(&rb);
+        if (firstWrite) teleported_.push_back(&rb);
     }
     if (rb.inWorld_) dynamics_->updateSingleAabb(b);
 }

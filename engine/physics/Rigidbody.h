@@ -61,8 +61,9 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
-    // Called when a script writes the transform of this dynamic body (a teleport), before the next step.
-    std::function<void()> onTeleported;
+    // Called when a script writes the transform of this dynamic body (a teleport), before the next step, with
+    // how far the body was moved from where the simulation had it.
+    std::function<void(float moved)> onTeleported;
 
     const std::vector<Collider*>& Colliders() const { return colliders_; }
     PhysicsWorld* World() const { return world_; }
@@ -75,6 +76,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    Vec3 teleportFrom_; // the simulated position before this frame's first pose write
     void Changed();
 
     float mass_ = 1.0f;

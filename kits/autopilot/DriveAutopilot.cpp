@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/Physics.h"
 
 namespace cv {
 
@@ -32,8 +33,8 @@ void DriveAutopilot::SetPath(std::vector<Vec3> corners) {
         cum_[i] = cum_[i - 1] + FlatDistance(path_[i], path_[i - 1]);
     seg_ = 0;
     toGoal_ = cum_.empty() ? 0 : cum_.back();
-    stuckFor_ = reverseLeft_ = lastSteer_ = 0;
-    arrived_ = false;
+    stuckFor_ = reverseLeft_ = lastSteer_ = blockedFor_ = 0;
+    arrived_ = hasAim_ = false;
 }
 
 bool DriveAutopilot::Plan(NavSystem* nav, Vec3 from, Vec3 to) {
@@ -100,6 +101,11 @@ float DriveAutopilot::PlanSpeed(float s, float toGoal) const {
         float turn = std::fabs(SignedAngle(in, out));
         float vc = k.cruiseSpeed + (k.cornerSpeed - k.cruiseSpeed) * Clamp01(turn / (kPi * 0.5f));
         if (turn > kPi * 0.5f) vc = std::max(1.5f, k.cornerSpeed * (1.0f - (turn - kPi * 0.5f) / kPi));
+        // A bend drawn as short corners: the radius they trace, not each corner's small angle, sets the
+        // speed. The look-ahead cuts tighter corners than that radius into a wider arc.
+        float spacing = std::min(cum_[i] - cum_[i - 1], cum_[i + 1] - cum_[i]);
+        if (turn > 1e-3f)
+            vc = std::min(vc, std::sqrt(k.lateralAccel * std::max(spacing / turn, k.minLookAhead)));
         v = std::min(v, std::sqrt(vc * vc + 2 * k.decel * std::max(d, 0.0f)));
     }
     // And come to rest at the goal.
@@ -143,6 +149,27 @@ VehicleInputs DriveAutopilot::SpeedControl(float speed, float target, float stee
             in.brake = Clamp01(err * settings_.brakeGain);
     }
     return in;
+}
+
+float DriveAutopilot::SenseAhead(const DriveState& st) const {
+    const DriveSettings& k = settings_;
+    Vec3 fwd = Flat(st.forward).Normalized();
+    Vec3 dir = hasAim_ ? Flat(aim_ - st.position).Normalized() : fwd;
+    if (dir.LengthSq() < 0.5f) dir = fwd;
+    if (dir.LengthSq() < 0.5f) return 1e30f;
+    // Three sweeps side by side cover the body's width; they start inside the body, which they do not meet.
+    const float radius = std::min(0.5f, k.bodyHalfWidth);
+    const Vec3 side{dir.z, 0, -dir.x};
+    const Vec3 origin = st.position + Vec3{0, k.senseHeight, 0};
+    float nearest = 1e30f;
+    for (float off : {-1.0f, 0.0f, 1.0f}) {
+        RaycastHit hit;
+        Vec3 o = origin + side * (off * (k.bodyHalfWidth - radius));
+        if (Physics::SphereCast(o, radius, dir, k.bodyFront + k.senseRange, hit) &&
+            (!isObstacle_ || isObstacle_(hit)))
+            nearest = std::min(nearest, std::max(hit.distance - k.bodyFront, 0.0f));
+    }
+    return nearest;
 }
 
 VehicleInputs DriveAutopilot::Update(const DriveState& st, float dt) {
@@ -197,6 +224,8 @@ VehicleInputs DriveAutopilot::Update(const DriveState& st, float dt) {
     float look =
         Clamp(k.minLookAhead + k.lookAheadTime * std::fabs(st.speed), k.minLookAhead, k.maxLookAhead);
     Vec3 aim = path_.size() == 1 ? goal : PointAt(s + look);
+    aim_ = aim;
+    hasAim_ = true;
     float steer = SteerToward(st.position, fwd, aim, false);
     lastSteer_ = steer;
 
@@ -205,6 +234,22 @@ VehicleInputs DriveAutopilot::Update(const DriveState& st, float dt) {
     float off = std::fabs(SignedAngle(fwd, Flat(aim - st.position)));
     if (off > kPi * 0.25f)
         v = std::min(v, std::max(2.0f, k.cornerSpeed * std::cos(std::min(off, kPi * 0.5f))));
+    // Something in the way: come to a stop the follow gap short of it. Held up at a standstill too long
+    // (it may be waiting for us), back off a little to let it go.
+    bool heldUp = false;
+    if (std::isfinite(st.clearAhead) && st.clearAhead < 1e29f) {
+        float room = st.clearAhead - k.followGap;
+        v = std::min(v, std::sqrt(2 * k.decel * std::max(room, 0.0f)));
+        heldUp = room < 0.5f;
+    }
+    blockedFor_ = heldUp && std::fabs(st.speed) < k.stopSpeed ? blockedFor_ + dt : 0;
+    if (blockedFor_ > k.blockedPatience) {
+        blockedFor_ = 0;
+        lastSteer_ = 0;
+        reverseLeft_ = k.reverseTime;
+        targetSpeed_ = -2.5f;
+        return SpeedControl(st.speed, targetSpeed_, 0);
+    }
     targetSpeed_ = std::max(v, 0.0f);
     VehicleInputs in = SpeedControl(st.speed, targetSpeed_, steer);
 

@@ -17,6 +17,8 @@ namespace cv {
 
 namespace {
 constexpr float kGravity = 9.81f;
+// A pose write that moves the van less than this is a correction, not a relocation.
+constexpr float kNudgeDistance = 0.5f;
 
 float Finite(float v) {
     return std::isfinite(v) ? v : 0.0f;
@@ -86,7 +88,11 @@ void VehicleController::Awake() {
     body_->SetCenterOfMass(setup.centerOfMass);
     body_->SetNeverSleeps(true);
     body_->SetAngularDrag(0.1f);
-    body_->onTeleported = [this] { ResetVehicle(); };
+    // A script's small correction of the pose (a tilt, a kick) leaves the van rolling; a move to somewhere else
+    // starts it from a standstill there.
+    body_->onTeleported = [this](float moved) {
+        if (moved > kNudgeDistance) ResetVehicle();
+    };
 }
 
 void VehicleController::Build(PhysicsWorld& world) {

@@ -122,13 +122,18 @@ TEST_F(PhysicsBodies, WritingTheTransformOfAMovingBodyTeleportsIt) {
     });
     Rigidbody* rb = ball->GetComponent<Rigidbody>();
     int teleports = 0;
-    rb->onTeleported = [&] { ++teleports; };
+    float moved = 0;
+    rb->onTeleported = [&](float m) {
+        ++teleports;
+        moved = m;
+    };
     rb->SetVelocity({0, 0, 5});
     Steps(10);
     EXPECT_EQ(teleports, 0) << "its own moves are no teleports";
     ball->transform().SetPosition({0, 0, 100});
     Steps(1);
     EXPECT_EQ(teleports, 1);
+    EXPECT_NEAR(moved, 100.0f - 0.1f * 10, 1e-3f) << "measured from where the simulation had it";
     EXPECT_NEAR(ball->transform().Position().z, 100.1f, 1e-3f);
 }
 

@@ -236,3 +236,59 @@ TEST(DriveAutopilot, ApplyReadsTheVehiclePoseAndWritesItsInputs) {
     EXPECT_LT(v.got.steer, -0.5f);
     EXPECT_GT(v.got.brake, 0.0f);
 }
+
+TEST(DriveAutopilot, KeepsItsDistanceFromSomethingInTheWayAndBacksOffWhenHeldUpLong) {
+    DriveAutopilot ap;
+    const DriveSettings& k = ap.Settings();
+    ap.SetPath({{0, 0, 0}, {0, 0, 100}});
+    Bicycle car;
+    // A car standing in the road at z = 40 for 10 s, then gone.
+    const float carAt = 40;
+    float t = 0, closest = 1e9f, backedOffAt = -1;
+    bool arrived = false;
+    for (; t < 40 && !arrived; t += kDt) {
+        DriveState st = car.State();
+        bool there = t < 10;
+        if (there) st.clearAhead = carAt - (car.z + k.bodyFront);
+        VehicleInputs in = ap.Update(st, kDt);
+        car.Step(in, kDt);
+        if (there) closest = std::min(closest, carAt - (car.z + k.bodyFront));
+        if (backedOffAt < 0 && ap.Reversing()) backedOffAt = t;
+        arrived = ap.Arrived();
+    }
+    // Stops short of it, about the follow gap away.
+    EXPECT_GT(closest, 0.5f * k.followGap);
+    EXPECT_LT(closest, k.followGap + 1.0f);
+    // It stood for its patience (the car might be waiting for it), then backed off once; then drove on.
+    EXPECT_GT(backedOffAt, k.blockedPatience);
+    EXPECT_LT(backedOffAt, 10.0f);
+    EXPECT_TRUE(arrived) << "at " << car.z;
+}
+
+TEST(DriveAutopilot, TakesATightBendSlowerThanAWideOne) {
+    // A straight, a quarter circle of radius r drawn as short corners, a straight.
+    auto bend = [](float r) {
+        std::vector<Vec3> p{{0, 0, -40}};
+        for (int i = 0; i <= 8; ++i) {
+            float a = i * kPi / 16;
+            p.push_back({r - r * std::cos(a), 0, r * std::sin(a)});
+        }
+        p.push_back({r + 40, 0, r});
+        return p;
+    };
+    auto topSpeedInBend = [&](float r) {
+        DriveAutopilot ap;
+        ap.SetPath(bend(r));
+        Bicycle car;
+        car.z = -40;
+        float top = 0;
+        DriveUntilArrived(ap, car, 60, [&](const VehicleInputs&) {
+            if (car.z > 0.3f * r && car.x < 0.7f * r) top = std::max(top, std::fabs(car.v));
+        });
+        return top;
+    };
+    const float lateral = DriveSettings{}.lateralAccel;
+    float tight = topSpeedInBend(6), wide = topSpeedInBend(30);
+    EXPECT_LT(tight, std::sqrt(lateral * 6) + 1.0f);
+    EXPECT_GT(wide, tight + 3.0f);
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/autopilot/DriveAutopilot.h"
 #include "kits/vehicle/VehicleController.h"
@@ -57,4 +59,34 @@ TEST(DriveAutopilotVehicle, DrivesTheVanRoundACornerAndParks) {
     EXPECT_LT(std::fabs(vc->Speed()), 0.3f);
     EXPECT_EQ(vc->Handbrake(), 1.0f);
     EXPECT_GT(top, 6.0f);
+}
+
+// The sweep ahead meets what is in the road in front of the body, not beside it, and only what the filter
+// counts.
+TEST(DriveAutopilotVehicle, SensesWhatIsInTheRoadAhead) {
+    EngineOptions o;
+    o.inMemoryStore = true;
+    Engine engine(o);
+    engine.BuildScene(3, [&](Scene& s) {
+        GameObject* ground = s.CreateObject("Ground");
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>(Vec3{}, Vec3{300, 1, 300});
+        GameObject* car = s.CreateObject("Car");
+        car->SetTag("traffic");
+        car->transform().SetPosition({0, 0.75f, 20});
+        car->AddComponent<BoxCollider>(Vec3{}, Vec3{2, 1.5f, 4});
+        GameObject* wall = s.CreateObject("Wall");
+        wall->transform().SetPosition({4, 1, 8}); // beside the way, clear of a 2.2 m wide body
+        wall->AddComponent<BoxCollider>(Vec3{}, Vec3{2, 2, 2});
+    });
+    engine.Frame(1.0 / 60);
+    DriveAutopilot ap;
+    const DriveSettings& k = ap.Settings();
+    const DriveState st{{0, 0, 0}, {0, 0, 1}, 0};
+    // The car's back is at z = 18; the front of the body at bodyFront.
+    EXPECT_NEAR(ap.SenseAhead(st), 18 - k.bodyFront, 0.6f);
+    ap.SetSensing(true, [](const RaycastHit& hit) { return !hit.gameObject->CompareTag("traffic"); });
+    EXPECT_GT(ap.SenseAhead(st), 1e29f);
+    ap.SetSensing(true);
+    EXPECT_GT(ap.SenseAhead({{0, 0, 30}, {0, 0, 1}, 0}), 1e29f); // past it
 }

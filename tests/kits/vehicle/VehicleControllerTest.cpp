@@ -309,6 +309,21 @@ TEST_F(VehicleDriving, MovingTheTransformOfADrivingVanResetsItThere) {
     EXPECT_EQ(WheelsDown(), 4);
 }
 
+TEST_F(VehicleDriving, ASmallCorrectionOfThePoseLeavesADrivingVanRolling) {
+    BuildRoad();
+    vc->SetThrottle(1);
+    StepsTo(40);
+    vc->SetThrottle(0);
+    float before = vc->Speed();
+    // A slight pitch, as a gun's kick writes it.
+    Quat q = van->transform().Rotation();
+    van->transform().SetRotation(Quat::Euler(1, 0, 0) * q);
+    Steps(3);
+    EXPECT_GT(vc->Speed(), 0.9f * before);
+    Steps(50);
+    EXPECT_EQ(WheelsDown(), 4);
+}
+
 TEST_F(VehicleDriving, InputsAreClampedToTheirRanges) {
     BuildRoad();
     enum Input { Steer, Throttle, Brake, Handbrake };
