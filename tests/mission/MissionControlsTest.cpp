@@ -93,8 +93,9 @@ TEST(MissionControls, GangZoneWarnsFromStageOneAndOk2ReleasesTheGroup) {
         EXPECT_EQ(d.Active(kCanvas + "/Shootingcontrol"), c.gunfight);
         EXPECT_EQ(d("get GamePlay.Van.NavAgent.enabled").get<bool>(), c.gunfight);
         EXPECT_EQ(d("get GamePlay.Van.VehicleController.enabled").get<bool>(), !c.gunfight);
-        if (cv::Registry::Instance().ByName("playerAI") && c.gunfight)
+        if (cv::Registry::Instance().ByName("playerAI") && c.gunfight) {
             EXPECT_EQ(d("get GamePlay.Van.playerAI.gangObj.name"), d("get " + gang + ".child[1].name"));
+        }
         if (!c.gunfight) continue;
         // The van drives itself toward the stage: the stage object stands where the van is to park.
         json dest = d("get GamePlay.Van.NavAgent.destination"),
