@@ -7,8 +7,8 @@ set -euo pipefail
 # Test folders whose suites run threads of their own (the ad network and analytics workers): every suite
 # defined there runs again under ThreadSanitizer. TSAN_FILTER, when set, replaces the filter made from them.
 TSAN_TEST_DIRS=(tests/kits/adnetwork tests/kits/analytics tests/ads)
-# Seconds of fuzzing per fuzz target; 0 (the default: a third full build does not fit a 2-core CI) leaves it out.
-FUZZ_SMOKE_SECONDS=${FUZZ_SMOKE_SECONDS:-0}
+# Seconds of fuzzing per fuzz target (a smoke run: the long hunts are scripts/fuzz.sh by hand); 0 leaves it out.
+FUZZ_SMOKE_SECONDS=${FUZZ_SMOKE_SECONDS:-15}
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
