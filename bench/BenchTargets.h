@@ -20,10 +20,18 @@ inline constexpr Target kTargets[] = {
     // Simulation with 20 traffic cars: at most 1% of the frame budget.
     {"BM_GunfightSimulationFrame/cars:20", true, kFrameBudgetMs * 0.01, "ms"},
     {"BM_GameplaySceneLoad/cached", true, 30, "ms"},
+    {"BM_GameplaySceneLoad/in_process", true, 30, "ms"},
     {"BM_HeadlessPlaythrough", false, 1000, "x real time", "x_realtime"},
     {"BM_RenderedFrameXvfb", true, kFrameBudgetMs, "ms"},
     {"BM_PeakResidentMemoryDuringPlay", true, 100, "MB", "peak_MB"},
 };
+
+// The simulation grows no worse than linearly with traffic: a car added between the two largest car counts
+// costs at most this many times what a car cost below them.
+inline constexpr double kLinearSlack = 1.25;
+
+// The soak run: resident memory may grow at most this much from its 10th level to its last.
+inline constexpr double kSoakMaxGrowthMB = 8;
 
 inline const Target* TargetFor(const std::string& name) {
     for (const auto& t : kTargets) {

@@ -1,10 +1,10 @@
 // Engine core and saved values: the frame loop's cost per behaviour, and the latency of one saved write.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/store/PrefsStore.h"
@@ -42,24 +42,11 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->ArgName("behaviours")->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
-// A temporary data directory, removed at the end of the benchmark.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cashvan-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 // One saved value written the way the game writes it: committed to the file before SetInt returns.
 void BM_PrefsSetInt(benchmark::State& state) {
-    TempDir dir;
+    cv::bench::TempDir dir;
     cv::PrefsStore store;
-    if (dir.path.empty() || !store.Open(dir.path) || !store.IsPersistent()) {
+    if (!dir.Ok() || !store.Open(dir.Path()) || !store.IsPersistent()) {
         state.SkipWithError("cannot open a saved-values file in the temporary directory");
         return;
     }

@@ -1,7 +1,12 @@
-// The UI event system: a tap (press and release, two frames) among K buttons, and one hit test.
+// The UI event system: a tap (press and release, two frames) among K buttons, and one hit test; and the
+// per-frame layout of the gameplay scene's whole UI.
 #include <benchmark/benchmark.h>
 
+#include "app/AutoPlayer.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 #include "engine/ui/Button.h"
@@ -67,5 +72,30 @@ void BM_UiRaycast(benchmark::State& state) {
         benchmark::DoNotOptimize(events.RaycastAt({18, 13}));
 }
 BENCHMARK(BM_UiRaycast)->ArgName("buttons")->Arg(1)->Arg(32)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The layout pass every canvas runs in each frame's late tick, on the gameplay scene of level 9 as it plays
+// (objective closed, HUD and controls up). Counters: the UI objects it walks and how many of them are shown.
+void BM_GameplayUiLayout(benchmark::State& state) {
+    cv::bench::GameRig rig;
+    cv::AutoPlayer player(rig.engine());
+    player.PlayLevel(9, {}, 2.0);
+    cv::Scene* scene = rig.engine().ActiveScene();
+    if (!scene || cv::Canvas::Roots().empty()) {
+        state.SkipWithError("the gameplay scene has no canvas");
+        return;
+    }
+    int rects = 0, shown = 0;
+    for (auto& o : scene->Objects())
+        if (o->GetComponent<cv::RectTransform>()) {
+            ++rects;
+            shown += o->ActiveInHierarchy() ? 1 : 0;
+        }
+    for (auto _ : state)
+        cv::Canvas::LayoutAll();
+    cv::Log::Clear();
+    state.counters["rects"] = rects;
+    state.counters["shown"] = shown;
+}
+BENCHMARK(BM_GameplayUiLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace
