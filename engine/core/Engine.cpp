@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/core/Log.h"
@@ -30,6 +31,11 @@ double RealClockNow() { return gCurrent ? gCurrent->Clock().unscaledTime : 0.0; 
 
 Engine* Engine::Current() { return gCurrent; }
 
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)), rng_(static_cast<std::mt19937::result_type>(opts_.seed)) {
     gCurrent = this;
     // A fresh launch: every script class's static state starts over.
@@ -53,7 +59,13 @@ Engine::~Engine() {
         FinalizeDestroys();
     }
     persistent_.reset();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
+    // Newest first, so a service outlives the ones made after it (which may hold on to it).
+    while (!serviceOrder_.empty()) {
+        OwnedService last = std::move(serviceOrder_.back());
+        serviceOrder_.pop_back();
+        services_[last.slot] = nullptr;
+        last.object.reset();
+    }
     services_.clear();
     prefs_.reset();
     if (gCurrent == this) gCurrent = nullptr;

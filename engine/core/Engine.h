@@ -9,7 +9,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -71,23 +70,24 @@ public:
     // Runs at the start of every frame, before any script (input sources, SDK event delivery).
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
-    // Engine-wide services created on first use (input, ad network, ...), destroyed with the engine.
+    // Engine-wide services created on first use (input, ad network, ...), destroyed with the engine in the
+    // reverse order of their creation. Each service type has a fixed slot, so a lookup is one index.
     template <class T>
     T& Service() {
-        auto it = services_.find(typeid(T));
-        if (it == services_.end()) {
-            auto holder = std::make_shared<T>();
-            T& ref = *holder;
-            services_[typeid(T)] = holder;
-            serviceOrder_.push_back(holder);
-            return ref;
-        }
-        return *static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot]);
+        // The constructor may ask for other services, so the slot table grows only after it.
+        auto holder = std::make_shared<T>();
+        T& ref = *holder;
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = holder.get();
+        serviceOrder_.push_back({slot, std::move(holder)});
+        return ref;
     }
     template <class T>
     T* FindService() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
 
     // Components each phase would call, for tools and tests.
@@ -131,8 +131,18 @@ private:
     bool anyDestroyed_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<std::function<void()>> frameStartHooks_;
-    std::map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::shared_ptr<void>> serviceOrder_;
+    struct OwnedService {
+        size_t slot;
+        std::shared_ptr<void> object;
+    };
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> services_;           // by slot; null until created
+    std::vector<OwnedService> serviceOrder_; // creation order, owning
 };
 
 } // namespace cv

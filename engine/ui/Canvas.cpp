@@ -1,7 +1,6 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -56,6 +55,10 @@ void Canvas::LayoutAll() {
 }
 
 void Canvas::Layout() {
+    Layout(false);
+}
+
+void Canvas::Layout(bool includeInactive) {
     GameObject* go = gameObject();
     if (!go || HasCanvasAbove(*go)) return;
     Vec2 size = Screen::CanvasSize();
@@ -64,21 +67,31 @@ void Canvas::Layout() {
     if (!(t.Position() == centre)) t.SetPosition(centre);
     if (!(t.Rotation() == Quat::Identity())) t.SetRotation(Quat::Identity());
     if (!(t.LocalScale() == Vec3{1, 1, 1})) t.SetLocalScale({1, 1, 1});
-    std::function<void(GameObject*)> walk = [&](GameObject* g) {
-        for (int i = 0; i < g->ChildCount(); ++i) {
-            GameObject* c = g->Child(i);
-            if (auto* rt = c->GetComponent<RectTransform>()) rt->Apply();
-            walk(c);
+    // Everything below has this canvas above it, so each object's size follows from its parent's alone.
+    LayoutChildren(*go, UiSize(*go), UiPivot(*go), includeInactive);
+}
+
+void Canvas::LayoutChildren(GameObject& parent, Vec2 parentSize, Vec2 parentPivot, bool includeInactive) {
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        GameObject* c = parent.Child(i);
+        // Hidden objects wait: RectTransform::OnEnable places them when they come back.
+        if (!includeInactive && !c->ActiveSelf()) continue;
+        Vec2 size = parentSize, pivot{0.5f, 0.5f};
+        if (auto* rt = c->GetComponent<RectTransform>()) {
+            rt->Apply(parentSize, parentPivot);
+            size = rt->SizeIn(parentSize);
+            pivot = rt->pivot;
         }
-    };
-    walk(go);
+        LayoutChildren(*c, size, pivot, includeInactive);
+    }
 }
 
 void Canvas::OnEnable() {
     auto& all = EnabledCanvases();
     if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
     EventSystem::Current();
-    Layout();
+    // Hidden objects too, once: each then has a place to keep while it is hidden.
+    Layout(true);
 }
 
 void Canvas::OnDisable() {

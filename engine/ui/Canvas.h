@@ -5,6 +5,7 @@
 // (higher on top), then by creation.
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace cv {
@@ -15,7 +16,7 @@ class Canvas : public UiBehaviour {
   public:
     int sortingOrder = 0;
 
-    // Lays the whole tree out: the canvas covers the screen and every RectTransform below writes its place.
+    // Lays the tree out: the canvas covers the screen and every active RectTransform below writes its place.
     void Layout();
     // Layout runs last in every frame's late tick, so the renderer reads settled positions.
     void LateUpdate() override { Layout(); }
@@ -27,6 +28,10 @@ class Canvas : public UiBehaviour {
     static void LayoutAll();
     static bool IsRootCanvas(const GameObject& go);
     static Canvas* RootOf(const GameObject* go);
+
+  private:
+    void Layout(bool includeInactive);
+    static void LayoutChildren(GameObject& parent, Vec2 parentSize, Vec2 parentPivot, bool includeInactive);
 };
 
 } // namespace cv

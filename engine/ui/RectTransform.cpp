@@ -11,13 +11,24 @@ namespace {
 Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
+
+// Walks up once and sizes on the way back down; `canvasAtOrAbove` tells the caller whether a canvas sits on
+// this object or above it (only the topmost enabled canvas takes the screen's size).
+Vec2 SizeDown(const GameObject& go, Vec2 screen, bool& canvasAtOrAbove) {
+    GameObject* p = go.Parent();
+    bool above = false;
+    Vec2 parentSize = p ? SizeDown(*p, screen, above) : screen;
+    Canvas* canvas = go.GetComponent<Canvas>();
+    canvasAtOrAbove = above || canvas;
+    if (canvas && canvas->Enabled() && !above) return screen;
+    if (auto* rt = go.GetComponent<RectTransform>()) return rt->SizeIn(parentSize);
+    return parentSize;
+}
 } // namespace
 
 Vec2 UiSize(const GameObject& go) {
-    if (Canvas::IsRootCanvas(go)) return Screen::CanvasSize();
-    if (auto* rt = go.GetComponent<RectTransform>()) return rt->Size();
-    GameObject* p = go.Parent();
-    return p ? UiSize(*p) : Screen::CanvasSize();
+    bool canvas = false;
+    return SizeDown(go, Screen::CanvasSize(), canvas);
 }
 
 Vec2 UiPivot(const GameObject& go) {
@@ -50,8 +61,11 @@ std::array<Vec2, 4> UiScreenCorners(const GameObject& go) {
 
 Vec2 RectTransform::Size() const {
     GameObject* p = gameObject() ? gameObject()->Parent() : nullptr;
-    Vec2 parent = p ? UiSize(*p) : Screen::CanvasSize();
-    return Mul(parent, anchorMax - anchorMin) + sizeDelta;
+    return SizeIn(p ? UiSize(*p) : Screen::CanvasSize());
+}
+
+Vec2 RectTransform::SizeIn(Vec2 parentSize) const {
+    return Mul(parentSize, anchorMax - anchorMin) + sizeDelta;
 }
 
 UiRect RectTransform::LocalRect() const {
@@ -60,10 +74,7 @@ UiRect RectTransform::LocalRect() const {
     return {lo, lo + size};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    GameObject* p = gameObject() ? gameObject()->Parent() : nullptr;
-    Vec2 parentSize = p ? UiSize(*p) : Screen::CanvasSize();
-    Vec2 parentPivot = p ? UiPivot(*p) : Vec2{0.5f, 0.5f};
+Vec2 RectTransform::AnchorReference(Vec2 parentSize, Vec2 parentPivot) const {
     Vec2 parentMin = Mul(parentPivot, parentSize) * -1.0f;
     return parentMin + Mul(parentSize, anchorMin + Mul(anchorMax - anchorMin, pivot));
 }
@@ -105,14 +116,28 @@ void RectTransform::Stretch(Vec2 minInset, Vec2 maxInset) {
 
 void RectTransform::Apply() {
     if (!gameObject()) return;
+    GameObject* p = gameObject()->Parent();
+    Apply(p ? UiSize(*p) : Screen::CanvasSize(), p ? UiPivot(*p) : Vec2{0.5f, 0.5f});
+}
+
+void RectTransform::Apply(Vec2 parentSize, Vec2 parentPivot) {
+    if (!gameObject()) return;
     AdoptMovedTransform();
-    Vec2 ref = AnchorReference();
+    Vec2 ref = AnchorReference(parentSize, parentPivot);
     Vec3 local = transform().LocalPosition();
     Vec3 want{ref.x + anchored_.x, ref.y + anchored_.y, local.z};
     if (!(want == local)) transform().SetLocalPosition(want);
     lastLocal_ = want;
     lastReference_ = ref;
     applied_ = true;
+}
+
+void RectTransform::OnEnable() {
+    // Only an object the layout has placed before: a fresh one keeps waiting for its first pass, as it
+    // always did. And only under a canvas that lays out, so nothing else is moved.
+    if (!applied_ || !gameObject()) return;
+    Canvas* root = Canvas::RootOf(gameObject());
+    if (root && root->IsActiveAndEnabled()) Apply();
 }
 
 } // namespace cv

@@ -40,11 +40,17 @@ class RectTransform : public Component {
     // Own size, and own rect relative to the pivot, in the object's local units (before its own scale).
     Vec2 Size() const;
     UiRect LocalRect() const;
+    // Size inside a parent of the given size.
+    Vec2 SizeIn(Vec2 parentSize) const;
     // Writes the pivot's place into the transform's local position (the layout pass calls it).
     void Apply();
+    // The same, with the parent's size and pivot already known (the layout pass walks down with them).
+    void Apply(Vec2 parentSize, Vec2 parentPivot);
+    // The layout pass skips hidden objects, so one shown again is placed at once, before anything reads it.
+    void OnEnable() override;
 
   private:
-    Vec2 AnchorReference() const;
+    Vec2 AnchorReference(Vec2 parentSize, Vec2 parentPivot) const;
     void AdoptMovedTransform() const;
 
     mutable Vec2 anchored_{};
