@@ -9,7 +9,7 @@ namespace cv {
 
 namespace {
 // Items that span more cells than this are tested against everything instead (a huge zone, a long wall).
-constexpr int kMaxCells = 64;
+constexpr int64_t kMaxCells = 64;
 constexpr float kCellLimit = 1 << 20;
 
 bool Finite(const Aabb& b) {
@@ -17,20 +17,14 @@ bool Finite(const Aabb& b) {
            std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
-uint32_t Hash(int32_t x, int32_t z) {
-    return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+uint32_t Hash(int32_t x, int32_t y, int32_t z) {
+    return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+           static_cast<uint32_t>(z) * 83492791u;
 }
 } // namespace
 
 int32_t TriggerBroadphase::Cell(float v) const {
     return static_cast<int32_t>(Clamp(std::floor(v * invCell_), -kCellLimit, kCellLimit));
-}
-
-void TriggerBroadphase::Cells(const Aabb& b, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const {
-    x0 = Cell(b.min.x);
-    z0 = Cell(b.min.z);
-    x1 = Cell(b.max.x);
-    z1 = Cell(b.max.z);
 }
 
 bool TriggerBroadphase::Touches(const Collider& t, const Collider& s) {
@@ -44,11 +38,12 @@ bool TriggerBroadphase::Touches(const Collider& t, const Collider& s) {
 }
 
 void TriggerBroadphase::Test(uint32_t ti, uint32_t si, std::vector<Hit>& hits) {
+    // The bounds first: they sit in one array, the colliders are spread over the heap.
+    if (!bounds_[ti].Overlaps(bounds_[si])) return;
     Collider* t = (*triggers_)[ti];
     Collider* s = (*solids_)[si - triggerCount_];
     if (t->attached_ && t->attached_ == s->attached_) return;
     if (t->gameObject() == s->gameObject()) return;
-    if (!bounds_[ti].Overlaps(bounds_[si])) return;
     if (Touches(*t, *s)) hits.push_back({t, s});
 }
 
@@ -73,56 +68,57 @@ void TriggerBroadphase::Find(const std::vector<Collider*>& triggers, const std::
         if (!Finite(b)) continue;
         bounds_[i] = b;
         valid_[i] = 1;
-        int32_t x0, z0, x1, z1;
-        Cells(b, x0, z0, x1, z1);
-        int64_t count = int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1);
+        Cell3 lo = CellOf(b.min), hi = CellOf(b.max);
+        // Each factor is below 2^21, so the running product cannot overflow before the limit stops it.
+        int64_t count = int64_t(hi.x - lo.x + 1) * int64_t(hi.z - lo.z + 1);
+        if (count <= kMaxCells) count *= int64_t(hi.y - lo.y + 1);
         if (count > kMaxCells) {
             big_.push_back(static_cast<uint32_t>(i));
             valid_[i] = 2;
             continue;
         }
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t z = z0; z <= z1; ++z)
-                entries_.push_back({x, z, static_cast<uint32_t>(i), 0});
+        for (int32_t x = lo.x; x <= hi.x; ++x)
+            for (int32_t y = lo.y; y <= hi.y; ++y)
+                for (int32_t z = lo.z; z <= hi.z; ++z)
+                    entries_.push_back({{x, y, z}, static_cast<uint32_t>(i), 0});
     }
 
-    // Counting sort of the entries by hash bucket.
+    // Counting sort of the entries by hash bucket, a bucket's triggers before its solids.
     size_t buckets = 64;
     while (buckets < entries_.size())
         buckets <<= 1;
-    starts_.assign(buckets + 1, 0);
+    const size_t slots = buckets * 2;
+    starts_.assign(slots + 1, 0);
     for (Entry& e : entries_) {
-        e.bucket = Hash(e.cx, e.cz) & static_cast<uint32_t>(buckets - 1);
-        ++starts_[e.bucket + 1];
+        uint32_t bucket = Hash(e.cell.x, e.cell.y, e.cell.z) & static_cast<uint32_t>(buckets - 1);
+        e.slot = bucket * 2 + (e.item < triggerCount_ ? 0 : 1);
+        ++starts_[e.slot + 1];
     }
-    for (size_t b = 0; b < buckets; ++b)
+    for (size_t b = 0; b < slots; ++b)
         starts_[b + 1] += starts_[b];
     sorted_.resize(entries_.size());
     for (const Entry& e : entries_)
-        sorted_[starts_[e.bucket]++] = e;
+        sorted_[starts_[e.slot]++] = e;
+    // starts_[k] is now the end of slot k: a bucket's triggers end where its solids begin.
 
-    // Within each run of one bucket: the trigger-solid pairs that share a cell.
-    const size_t count = sorted_.size();
-    for (size_t x = 0; x < count;) {
-        size_t end = x + 1;
-        while (end < count && sorted_[end].bucket == sorted_[x].bucket)
-            ++end;
-        for (size_t i = x; i < end; ++i)
-            for (size_t j = i + 1; j < end; ++j) {
-                const Entry& ei = sorted_[i];
-                const Entry& ej = sorted_[j];
-                if (ei.cx != ej.cx || ei.cz != ej.cz) continue;
-                bool it = ei.item < triggerCount_, jt = ej.item < triggerCount_;
-                if (it == jt) continue;
-                uint32_t t = it ? ei.item : ej.item, s = it ? ej.item : ei.item;
+    // Within each bucket: every trigger against every solid that shares its cell.
+    for (size_t b = 0; b < buckets; ++b) {
+        const size_t t0 = b == 0 ? 0 : starts_[2 * b - 1], t1 = starts_[2 * b], s1 = starts_[2 * b + 1];
+        for (size_t i = t0; i < t1; ++i) {
+            const Entry& et = sorted_[i];
+            const Aabb& bt = bounds_[et.item];
+            for (size_t j = t1; j < s1; ++j) {
+                const Entry& es = sorted_[j];
+                if (!(es.cell == et.cell)) continue;
+                const Aabb& bs = bounds_[es.item];
+                if (!bt.Overlaps(bs)) continue;
                 // Report a pair only in the cell that holds the low corner of the two boxes' overlap.
-                const Aabb &bt = bounds_[t], &bs = bounds_[s];
-                if (Cell(std::max(bt.min.x, bs.min.x)) != ei.cx ||
-                    Cell(std::max(bt.min.z, bs.min.z)) != ei.cz)
+                if (!(CellOf({std::max(bt.min.x, bs.min.x), std::max(bt.min.y, bs.min.y),
+                              std::max(bt.min.z, bs.min.z)}) == et.cell))
                     continue;
-                Test(t, s, hits);
+                Test(et.item, es.item, hits);
             }
-        x = end;
+        }
     }
 
     // Oversized items against every item of the other kind (a pair of two oversized ones only once).

@@ -1,8 +1,9 @@
 #pragma once
-// Which solid colliders touch which trigger volumes, without Bullet's narrowphase: a hashed grid over the
-// ground plane pairs nearby boxes, then one oriented-box test (or sphere test) decides. A solid of a moving
-// body also tests the segment its centre travelled this step, so a fast body cannot skip a thin trigger.
-// No allocation once the buffers have grown to the scene's size.
+// Which solid colliders touch which trigger volumes, without Bullet's narrowphase: a hashed grid of cubic
+// cells pairs nearby boxes (height included, so traffic stacked on bridges or ramps does not meet), then one
+// oriented-box test (or sphere test) decides. Only triggers meet solids: two triggers or two solids are never
+// paired. A solid of a moving body also tests the segment its centre travelled this step, so a fast body
+// cannot skip a thin trigger. No allocation once the buffers have grown to the scene's size.
 #include <cstdint>
 #include <vector>
 
@@ -28,12 +29,16 @@ public:
     static bool Touches(const Collider& trigger, const Collider& solid);
 
 private:
-    struct Entry {
-        int32_t cx, cz;
-        uint32_t item;
-        uint32_t bucket;
+    struct Cell3 {
+        int32_t x, y, z;
+        bool operator==(const Cell3&) const = default;
     };
-    void Cells(const Aabb& b, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
+    struct Entry {
+        Cell3 cell;
+        uint32_t item;
+        uint32_t slot; // bucket * 2, plus 1 for a solid: a bucket's triggers sort before its solids
+    };
+    Cell3 CellOf(Vec3 p) const { return {Cell(p.x), Cell(p.y), Cell(p.z)}; }
     int32_t Cell(float v) const;
     void Test(uint32_t t, uint32_t s, std::vector<Hit>& hits);
 
