@@ -47,10 +47,9 @@ void AdOverlay::Close() {
     if (kits::AdNetwork* net = kits::AdNetwork::Instance()) net->SimClose();
 }
 
-void AdOverlay::Draw(UiPainter& p, const kits::AdSimState& state, float time) const {
-    UiSpace space{Screen::ScaleFactor(), Screen::PixelSize().y};
+std::vector<AdOverlay::Box> AdOverlay::Banners(const kits::AdSimState& state) {
     Vec2 canvas = Screen::CanvasSize();
-    float s = space.scale;
+    std::vector<Box> out;
     for (const auto& b : state.banners) {
         if (b.state != kits::BannerState::Loaded) continue;
         float w = b.size.IsFullWidth() || b.size.Width() <= 0 ? canvas.x : float(b.size.Width());
@@ -78,12 +77,23 @@ void AdOverlay::Draw(UiPainter& p, const kits::AdSimState& state, float time) co
             y = (canvas.y - h) * 0.5f;
             break;
         }
+        out.push_back({{x, y}, {x + w, y + h}, b.size.Name()});
+    }
+    return out;
+}
+
+void AdOverlay::Draw(UiPainter& p, const kits::AdSimState& state, float time) const {
+    UiSpace space{Screen::ScaleFactor(), Screen::PixelSize().y};
+    Vec2 canvas = Screen::CanvasSize();
+    float s = space.scale;
+    for (const Box& b : Banners(state)) {
+        float x = b.min.x, y = b.min.y, w = b.max.x - b.min.x, h = b.max.y - b.min.y;
         Frame f = Frame::Rect(space.ToPx({x, y + h}), space.ToPx({x + w, y}));
         p.FillAll(f, 0, Rgba(0.97f, 0.97f, 0.95f, 0.96f));
         p.RoundRectLine(f, 1, 1, f.w - 1, f.h - 1, 0, Rgba(0.55f, 0.6f, 0.7f, 1), 2);
         p.RoundRect(f, 6 * s, f.h - 22 * s, 40 * s, f.h - 6 * s, 3 * s, Rgba(0.95f, 0.75f, 0.2f, 1));
         text_.Centred(p, f.L(23 * s, f.h - 14 * s), "Ad", 12 * s, Rgba(0.1f, 0.1f, 0.1f, 1), false);
-        text_.Draw(p, f.Sub(44 * s, 0, f.w - 8 * s, f.h), "Test Ad  -  " + b.size.Name() + " banner", 18 * s,
+        text_.Draw(p, f.Sub(44 * s, 0, f.w - 8 * s, f.h), "Test Ad  -  " + b.size + " banner", 18 * s,
                    Rgba(0.15f, 0.2f, 0.3f, 1), TextAnchor::MiddleCenter, false);
     }
     if (!state.onScreen) return;

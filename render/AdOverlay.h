@@ -2,6 +2,9 @@
 // What the ad network SDK itself puts on the screen, drawn over the game as a phone's SDK would: a test ad
 // covering everything while a full-screen ad shows (its kind, a countdown for rewarded ones, a close control
 // that closes it in the SDK) and the loaded banners at their positions.
+#include <string>
+#include <vector>
+
 #include "render/TextPainter.h"
 #include "render/UiPainter.h"
 
@@ -23,6 +26,12 @@ class AdOverlay {
     static bool HitsClose(Vec2 point);
     // Closes the ad on screen through the SDK, as its close control does.
     static void Close();
+    // Where the loaded banners lie: reference pixels, origin bottom left.
+    struct Box {
+        Vec2 min, max;
+        std::string size; // the SDK's size name ("adaptive", "banner")
+    };
+    static std::vector<Box> Banners(const kits::AdSimState& state);
 
   private:
     const TextPainter& text_;

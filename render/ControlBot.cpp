@@ -306,7 +306,7 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
         if (park != driveGoal_) {
             driveGoal_ = park;
             NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
-            drive_.Settings().cruiseSpeed = hand_ == Hand::Mouse ? 7.0f : 10.0f;
+            drive_.Settings().cruiseSpeed = hand_ == Hand::Mouse ? 8.0f : 10.0f;
             drive_.Settings().cornerSpeed = hand_ == Hand::Mouse ? 3.5f : 4.5f;
             drive_.Plan(nav, gp.Van->transform().Position(), park->transform().Position());
         }
@@ -357,7 +357,7 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
     }
     float speed = std::fabs(vc->Speed());
     bool stopping = in.handbrake > 0.5f || in.brake > 0.3f;
-    float want = Clamp(drive_.TargetSpeed(), 3.0f, 5.0f);
+    float want = Clamp(drive_.TargetSpeed(), 3.0f, 6.0f);
     bool moving = std::fabs(in.throttle) > 0.05f;
     bool bend = wheel && std::fabs(in.steer) > 0.35f;
     ++framesInTurn_;

@@ -361,6 +361,12 @@ void ControlDriver::Update(float dt) {
     }
 }
 
+void ControlDriver::Idle() {
+    for (size_t b = 0; b < padWas_.size(); ++b)
+        padWas_[b] = PadButton(SDL_GameControllerButton(b));
+    padHandBrake_ = PadButton(SDL_CONTROLLER_BUTTON_X);
+}
+
 void ControlDriver::ReleaseAll() {
     held_.clear();
     edges_.clear();

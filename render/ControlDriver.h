@@ -39,6 +39,9 @@ class ControlDriver {
     bool ShootingMode() const;
     // Called before each frame: holds, moves and lifts the virtual fingers to match what is held.
     void Update(float dt);
+    // Called instead of Update while the game takes no input (an ad covers it, the window is in the
+    // background): a pad button pressed meanwhile presses nothing when the game comes back.
+    void Idle();
     void ReleaseAll();
 
     // The names of the on-screen controls the keys press (for the help overlay and tests).

@@ -17,6 +17,7 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "kits/adnetwork/AdNetwork.h"
 #include "render/AdOverlay.h"
 
 namespace cv::render {
@@ -53,10 +54,15 @@ void WriteLayout(Engine& engine, const std::string& path) {
     };
     for (Canvas* c : Canvas::Roots())
         if (c->gameObject()) walk(c->gameObject());
+    json banners = json::array();
+    if (kits::AdNetwork* net = kits::AdNetwork::Instance())
+        for (const AdOverlay::Box& b : AdOverlay::Banners(net->SimState()))
+            banners.push_back({{"size", b.size}, {"rect", {b.min.x, b.min.y, b.max.x, b.max.y}}});
     json doc{{"scene", engine.ActiveSceneIndex()},
              {"width", px.x},
              {"height", px.y},
              {"adOnScreen", AdOverlay::Covering()},
+             {"banners", std::move(banners)},
              {"elements", std::move(elements)}};
     std::ofstream out(path);
     out << doc.dump(1) << "\n";

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "game/frontend/LevelSelection.h"
 #include "render/AdOverlay.h"
 
 namespace cv::render {
@@ -35,11 +36,12 @@ bool Number(const std::string& s, double& out) {
 }
 
 constexpr int kClickFrames = 3; // frames the button stays down in a click
+constexpr int kGameplayScene = 3;
 
 } // namespace
 
 TestScript::TestScript(std::vector<std::string> lines, Host host)
-    : lines_(std::move(lines)), host_(std::move(host)) {}
+    : lines_(std::move(lines)), host_(std::move(host)), probe_({host_.windowFlags, host_.windowSize}) {}
 
 TestScript TestScript::FromFile(const std::string& path, Host host) {
     std::ifstream in(path);
@@ -133,6 +135,106 @@ void TestScript::KeyEvent(const std::string& name, bool down) {
     SDL_PushEvent(&e);
 }
 
+bool TestScript::WindowEvent(const std::string& name) {
+    static const std::map<std::string, Uint8> kEvents{{"focuslost", SDL_WINDOWEVENT_FOCUS_LOST},
+                                                      {"focusgained", SDL_WINDOWEVENT_FOCUS_GAINED},
+                                                      {"minimized", SDL_WINDOWEVENT_MINIMIZED},
+                                                      {"restored", SDL_WINDOWEVENT_RESTORED}};
+    auto it = kEvents.find(name);
+    if (it == kEvents.end()) return Fail("usage: window focuslost|focusgained|minimized|restored");
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = host_.windowId;
+    e.window.event = it->second;
+    e.window.data1 = kScriptEvent;
+    SDL_PushEvent(&e);
+    return true;
+}
+
+bool TestScript::PadCommand(const std::vector<std::string>& w) {
+    std::string err;
+    double v = 0;
+    const std::string what = w.size() > 1 ? w[1] : "";
+    bool ok = true;
+    if (what == "attach" && w.size() == 2) {
+        ok = pad_->Attach(err);
+    } else if (what == "detach" && w.size() == 2) {
+        pad_->Detach();
+    } else if (what == "button" && w.size() == 4 && (w[3] == "down" || w[3] == "up")) {
+        ok = pad_->Button(w[2], w[3] == "down", err);
+    } else if (what == "press" && w.size() == 3) {
+        ok = pad_->Button(w[2], true, err);
+        if (ok) {
+            heldPadButton_ = w[2];
+            wait_ = Wait::PadUp;
+            frames_ = kClickFrames;
+        }
+    } else if (what == "axis" && w.size() == 4 && Number(w[3], v)) {
+        ok = pad_->Axis(w[2], float(v), err);
+    } else {
+        return Fail("usage: pad attach|detach, pad button NAME down|up, pad press NAME, pad axis NAME VALUE");
+    }
+    return ok || Fail(err);
+}
+
+bool TestScript::Check(Engine& engine, const std::vector<std::string>& w, double now) {
+    const std::string& cmd = w[0];
+    try {
+        if (cmd == "note") {
+            if (w.size() != 2) return Fail("usage: note PATH");
+            notes_[w[1]] = probe_.Read(engine, w[1]);
+            return true;
+        }
+        if (cmd == "set") {
+            if (w.size() != 3) return Fail("usage: set PATH VALUE");
+            probe_.Write(engine, w[1], w[2]);
+            return true;
+        }
+        if (cmd == "call") {
+            if (w.size() < 2) return Fail("usage: call PATH [ARG...]");
+            probe_.Call(engine, w[1], std::vector<std::string>(w.begin() + 2, w.end()));
+            return true;
+        }
+        if (cmd == "expect" && w.size() == 3 && (w[2] == "changed" || w[2] == "unchanged")) {
+            auto kept = notes_.find(w[1]);
+            if (kept == notes_.end())
+                return Fail("expect " + w[1] + " " + w[2] + " needs a note of it first");
+            nlohmann::json current = probe_.Read(engine, w[1]);
+            if ((current != kept->second) != (w[2] == "changed"))
+                return Fail(w[1] + " was " + kept->second.dump() + " and is " + current.dump() + ": it " +
+                            (w[2] == "changed" ? "did not change" : "changed"));
+            return true;
+        }
+        bool until = cmd == "until";
+        if (w.size() < 4 || w.size() > (until ? 5u : 4u) || !ScriptProbe::IsComparison(w[2]))
+            return Fail(until ? "usage: until PATH OP VALUE [SECONDS]"
+                              : "usage: expect PATH OP VALUE, or expect PATH changed|unchanged");
+        nlohmann::json want = ScriptProbe::ParseValue(w[3]);
+        if (!until) {
+            std::string why = ScriptProbe::Compare(probe_.Read(engine, w[1]), w[2], want);
+            return why.empty() || Fail(w[1] + " " + why);
+        }
+        std::string path = w[1], op = w[2];
+        condition_ = [this, &engine, path, op, want] {
+            try {
+                std::string why = ScriptProbe::Compare(probe_.Read(engine, path), op, want);
+                conditionWhat_ = "until " + path + " " + op + " " + want.dump() + " (it " + why + ")";
+                return why.empty();
+            } catch (const std::exception& e) {
+                conditionWhat_ = "until " + path + " " + op + " " + want.dump() + " (" + e.what() + ")";
+                return false;
+            }
+        };
+        double s = 10;
+        if (w.size() == 5 && !Number(w[4], s)) return Fail("usage: until PATH OP VALUE [SECONDS]");
+        wait_ = Wait::Condition;
+        until_ = now + s;
+        return true;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
 TestScript::State TestScript::Step(Engine& engine, double now) {
     if (state_ != State::Running) return state_;
     // Finish the command in progress first.
@@ -161,6 +263,24 @@ TestScript::State TestScript::Step(Engine& engine, double now) {
     case Wait::KeyUp:
         if (now < until_) return state_;
         KeyEvent(heldKey_, false);
+        break;
+    case Wait::PadUp: {
+        if (--frames_ > 0) return state_;
+        std::string err;
+        if (!pad_->Button(heldPadButton_, false, err)) {
+            Fail(err);
+            return state_;
+        }
+        break;
+    }
+    case Wait::Level:
+        // The start-up scene's services come up in its first frames; then the level loads as from the list.
+        if (engine.Clock().frameCount < 2) return state_;
+        LevelSelection::Level_Index = level_;
+        if (!engine.LoadScene(kGameplayScene)) {
+            Fail("level " + std::to_string(level_) + " could not be loaded");
+            return state_;
+        }
         break;
     case Wait::Play: {
         bool early = !stopAt_.empty();
@@ -336,6 +456,11 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
         }
         return true;
     }
+    if (cmd == "failshot") {
+        if (w.size() != 2) return Fail("usage: failshot FILE");
+        failShot_ = w[1];
+        return true;
+    }
     if (cmd == "resize") {
         double ww = 0, hh = 0;
         if (w.size() < 3 || !Number(w[1], ww) || !Number(w[2], hh) || ww < 64 || hh < 64)
@@ -345,6 +470,31 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
         frames_ = 3;
         return true;
     }
+    if (cmd == "level") {
+        if (w.size() != 2 || !Number(w[1], v) || v < 0) return Fail("usage: level N");
+        level_ = int(v);
+        wait_ = Wait::Level;
+        return true;
+    }
+    if (cmd == "window") return w.size() == 2 ? WindowEvent(w[1]) : Fail("usage: window EVENT");
+    if (cmd == "pad") return PadCommand(w);
+    if (cmd == "accel") {
+        double x = 0, y = 0, z = 0;
+        if (w.size() != 4 || !Number(w[1], x) || !Number(w[2], y) || !Number(w[3], z))
+            return Fail("usage: accel X Y Z (units of gravity)");
+        // As a pad's motion sensor reports it: metres per second squared.
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERSENSORUPDATE;
+        e.csensor.which = pad_->Attached() ? pad_->Instance() : 0;
+        e.csensor.sensor = SDL_SENSOR_ACCEL;
+        e.csensor.data[0] = float(x) * SDL_STANDARD_GRAVITY;
+        e.csensor.data[1] = float(y) * SDL_STANDARD_GRAVITY;
+        e.csensor.data[2] = float(z) * SDL_STANDARD_GRAVITY;
+        SDL_PushEvent(&e);
+        return true;
+    }
+    if (cmd == "expect" || cmd == "until" || cmd == "note" || cmd == "set" || cmd == "call")
+        return Check(engine, w, now);
     if (cmd == "quit") {
         state_ = State::Finished;
         next_ = lines_.size();

@@ -18,7 +18,18 @@
 //                           the keys still held, for the next autoplay to go on); fails when it is lost or
 //                           not done within S seconds (default 300)
 //   resize W H              set the window's size in window pixels
+//   level N                 straight into level N (as the level list would load it), once the start-up is up
+//   window focuslost|focusgained|minimized|restored   the window event, as the window manager sends it
+//   pad attach|detach       plug a virtual game pad in or out (render/VirtualPad.h names its controls)
+//   pad button NAME down|up / pad press NAME / pad axis NAME VALUE
+//   accel X Y Z             an accelerometer reading in units of gravity (from the pad's motion sensor)
+//   expect PATH OP VALUE    the value at PATH (render/ScriptProbe.h) compares so (OP: == != < > <= >=)
+//   expect PATH changed|unchanged   ... against the value `note PATH` kept
+//   until PATH OP VALUE [S] wait until it does (fail after S seconds, default 10)
+//   note PATH               keep the value at PATH for a later `expect PATH changed|unchanged`
+//   set PATH VALUE / call PATH [ARG...]              write a value or call an operation, as the driver does
 //   shot FILE               save the frame (.png, or .ppm)
+//   failshot FILE           should the script fail later, save the frame it failed on there
 //   layout FILE             save the active UI elements and their rects as JSON
 //   quit                    end the program (exit code 0)
 // A command that cannot be done (a path that is not there, a wait that runs out) ends the program with
@@ -31,8 +42,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Math.h"
 #include "render/ControlBot.h"
+#include "render/ScriptProbe.h"
+#include "render/VirtualPad.h"
 
 namespace cv {
 class Engine;
@@ -49,8 +64,11 @@ class TestScript {
         std::function<void(const std::string&)> writeLayout;
         std::function<void(int w, int h)> resize;
         std::function<Vec2()> windowSize;
+        std::function<Uint32()> windowFlags;
         Uint32 windowId = 0;
     };
+    // Window events the script sends carry this in data1, so the window tells them from its own.
+    static constexpr Sint32 kScriptEvent = 0x43565453;
     enum class State { Running, Finished, Failed };
 
     TestScript(std::vector<std::string> lines, Host host);
@@ -59,6 +77,8 @@ class TestScript {
     // Runs commands until one has to wait; call once per frame before the window's events are read.
     State Step(Engine& engine, double now);
     const std::string& Error() const { return error_; }
+    // Where to save the frame the script failed on (`failshot`); empty when not asked for.
+    const std::string& FailShot() const { return failShot_; }
 
   private:
     bool Run(Engine& engine, const std::vector<std::string>& w, double now);
@@ -67,25 +87,43 @@ class TestScript {
     void Mouse(Vec2 canvas, Uint32 type);
     void KeyEvent(const std::string& name, bool down);
     void Finger(Uint32 type, int finger, Vec2 canvas);
+    bool WindowEvent(const std::string& name);
+    bool PadCommand(const std::vector<std::string>& w);
+    bool Check(Engine& engine, const std::vector<std::string>& w, double now);
     bool Fail(const std::string& why);
 
     std::vector<std::string> lines_;
     Host host_;
     size_t next_ = 0;
-    std::string error_;
+    std::string error_, failShot_;
     State state_ = State::Running;
     // A command in progress.
-    enum class Wait { None, Until, Frames, Condition, Release, KeyUp, AdClose, Play } wait_ = Wait::None;
+    enum class Wait {
+        None,
+        Until,
+        Frames,
+        Condition,
+        Release,
+        KeyUp,
+        PadUp,
+        AdClose,
+        Play,
+        Level
+    } wait_ = Wait::None;
     double until_ = 0;
     int frames_ = 0;
     std::function<bool()> condition_;
     std::string conditionWhat_;
-    std::string heldKey_;
+    std::string heldKey_, heldPadButton_;
+    int level_ = 0;
     Vec2 mouseAt_{};
     std::map<int, Vec2> fingers_;
     std::unique_ptr<ControlBot> bot_;
     double lastStep_ = 0;
     std::string stopAt_;
+    ScriptProbe probe_;
+    std::unique_ptr<VirtualPad> pad_ = std::make_unique<VirtualPad>();
+    std::map<std::string, nlohmann::json> notes_;
 };
 
 } // namespace cv::render

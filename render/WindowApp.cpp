@@ -27,6 +27,7 @@
 #include "render/AudioOutput.h"
 #include "render/CityDecor.h"
 #include "render/ControlDriver.h"
+#include "render/FrameStats.h"
 #include "render/Gl.h"
 #include "render/LayoutDump.h"
 #include "render/PointerInput.h"
@@ -97,7 +98,9 @@ GameObject* ObjectiveClose(Engine& e) {
 WindowApp::WindowApp(WindowOptions opts) : opts_(std::move(opts)) {}
 
 WindowApp::~WindowApp() {
-    // The game goes before the window it draws into and the audio device it plays on.
+    // The game goes before the window it draws into and the audio device it plays on; the script's pad
+    // before SDL.
+    script_.reset();
     controls_.reset();
     pointers_.reset();
     engine_.reset();
@@ -242,8 +245,9 @@ void WindowApp::Event(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A test drives the window without a window manager; focus is not its business.
-            if (!automated_) focused_ = false;
+            // A test drives the window without a window manager: only the focus changes its script sends
+            // count.
+            if (!automated_ || e.window.data1 == TestScript::kScriptEvent) focused_ = false;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = true;
@@ -268,8 +272,7 @@ void WindowApp::Event(const SDL_Event& e) {
         bool down = e.type == SDL_KEYDOWN;
         SDL_Keycode key = e.key.keysym.sym;
         if (down && key == SDLK_F11 && !e.key.repeat) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            ToggleFullscreen();
             return;
         }
         if (down && key == SDLK_h && !e.key.repeat) {
@@ -327,6 +330,13 @@ void WindowApp::Event(const SDL_Event& e) {
             pointers_->FingerUp(e.tfinger.fingerId);
         return;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+        // The pad's back buttons close a full-screen ad, as Esc does; everything else the pad does is read
+        // from its state by the controls.
+        if (adCovering_ &&
+            (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_START))
+            AdOverlay::Close();
+        return;
     case SDL_CONTROLLERDEVICEADDED:
         if (!pad_) {
             pad_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -359,6 +369,16 @@ void WindowApp::Event(const SDL_Event& e) {
     default:
         return;
     }
+}
+
+void WindowApp::ToggleFullscreen() {
+    // The window's own flags, not a copy: the window manager may have left full screen by itself.
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager to put it back, the window would keep the screen's size.
+    if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    UpdatePixelSize();
 }
 
 void WindowApp::Events() {
@@ -433,10 +453,11 @@ void WindowApp::DrawHelp() {
     }
 }
 
-void WindowApp::Draw(float dt) {
+bool WindowApp::Draw(float dt) {
     UpdatePixelSize();
     float time = float(engine_->Clock().unscaledTime);
     glViewport(0, 0, pixelW_, pixelH_);
+    bool drew3d = false;
     Camera* cam = Camera::Main();
     if (cam) {
         SceneView view;
@@ -453,6 +474,7 @@ void WindowApp::Draw(float dt) {
         collector_.Collect(*engine_, poses_, city, time, dt, moving_);
         static const DrawLists kNone;
         scene_->Render(view, city ? statics_ : kNone, moving_);
+        drew3d = true;
     } else {
         glClearColor(0.06f, 0.09f, 0.16f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -487,6 +509,7 @@ void WindowApp::Draw(float dt) {
         if (!script_ && shotStep_ == ShotStep::Done) quit_ = true;
     }
     SDL_GL_SwapWindow(window_);
+    return drew3d;
 }
 
 void WindowApp::Pace(double frameStart) {
@@ -559,6 +582,7 @@ int WindowApp::Run() {
             SDL_GetWindowSize(window_, &w, &h);
             return Vec2{float(std::max(1, w)), float(std::max(1, h))};
         };
+        host.windowFlags = [this] { return SDL_GetWindowFlags(window_); };
         host.windowId = SDL_GetWindowID(window_);
         script_ = std::make_unique<TestScript>(TestScript::FromFile(scriptPath, std::move(host)));
     }
@@ -569,6 +593,10 @@ int WindowApp::Run() {
         fixedScale_ = true;
     } else if (automated_) {
         fixedScale_ = true;
+    }
+    if (const char* stats = std::getenv("CASHVAN_FRAME_STATS"); stats && *stats) {
+        frameStatsPath_ = stats;
+        frameStats_ = std::make_unique<FrameStats>();
     }
     lastCounter_ = SDL_GetPerformanceCounter();
     startedAt_ = Seconds(lastCounter_);
@@ -588,6 +616,10 @@ int WindowApp::Run() {
             if (st == TestScript::State::Failed) {
                 std::cerr << "cashvan: " << script_->Error() << "\n";
                 exitCode_ = 3;
+                if (!script_->FailShot().empty()) {
+                    pendingShot_ = script_->FailShot();
+                    Draw(0);
+                }
                 break;
             }
             if (st == TestScript::State::Finished) break;
@@ -603,7 +635,10 @@ int WindowApp::Run() {
         Events();
         if (quit_) break;
 
-        if (!background_ && !adCovering_) controls_->Update(float(dt));
+        if (!background_ && !adCovering_)
+            controls_->Update(float(dt));
+        else
+            controls_->Idle();
 
         poses_.BeforeFrame(*engine_);
         engine_->Frame(dt);
@@ -615,10 +650,16 @@ int WindowApp::Run() {
             SDL_Delay(50);
             continue;
         }
-        Draw(float(dt));
+        double drawStart = Seconds(SDL_GetPerformanceCounter());
+        bool drew3d = Draw(float(dt));
+        double drawEnd = Seconds(SDL_GetPerformanceCounter());
         Pace(frameStart);
         ReportRate(frameStart);
+        if (frameStats_ && drew3d)
+            frameStats_->Add((drawEnd - drawStart) * 1000,
+                             (Seconds(SDL_GetPerformanceCounter()) - frameStart) * 1000);
     }
+    if (frameStats_) frameStats_->Write(frameStatsPath_, pixelW_, pixelH_);
     return exitCode_;
 }
 

@@ -22,6 +22,7 @@ namespace cv::render {
 
 class AudioOutput;
 class ControlDriver;
+class FrameStats;
 class PointerInput;
 class SceneRenderer;
 class TestScript;
@@ -46,9 +47,11 @@ class WindowApp {
     void StartGame();
     void Events();
     void Event(const SDL_Event& e);
-    void Draw(float dt);
+    // Returns whether the 3D view was drawn (a camera was on).
+    bool Draw(float dt);
     void DrawHelp();
     void SetBackground(bool background);
+    void ToggleFullscreen();
     void UpdatePixelSize();
     void ScreenshotRun();
     Vec2 CanvasToWindow(Vec2 canvas) const;
@@ -70,17 +73,20 @@ class WindowApp {
     std::unique_ptr<PointerInput> pointers_;
     std::unique_ptr<ControlDriver> controls_;
     std::unique_ptr<TestScript> script_;
+    std::unique_ptr<FrameStats> frameStats_;
+    std::string frameStatsPath_;
     PoseInterpolator poses_;
     SceneCollector collector_;
     DrawLists statics_, moving_;
     bool staticsBuilt_ = false;
 
     bool quit_ = false, focused_ = true, minimised_ = false, background_ = false;
-    bool adCovering_ = false, help_ = false, fullscreen_ = false, vsync_ = false;
+    bool adCovering_ = false, help_ = false, vsync_ = false;
     bool automated_ = false; // a test script or a screenshot run drives the window
     int exitCode_ = 0;
     int refreshHz_ = 60;
     int pixelW_ = 1280, pixelH_ = 720;
+    int windowedW_ = 0, windowedH_ = 0; // the size to go back to from full screen
     std::optional<std::string> pendingShot_;
     double startedAt_ = 0, nextDeadline_ = 0;
     Uint64 lastCounter_ = 0;

@@ -16,12 +16,15 @@ using namespace uibuild;
 
 constexpr int kLevelCount = 10;
 constexpr int kColumns = 5;
+// The ad kit's top banner is at most this tall on a landscape screen (its adaptive size); the title and the
+// back button sit below it, the grid below them.
+constexpr float kTopBanner = 90;
 
 // One entry: child 0 the face (selects the level), child 1 the video offer, child 2 the lock cover. The offer
 // and the cover fill the entry on top of the face, so while either shows, a press lands on them instead.
 GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* selection, LevelVideo* video) {
     int col = n % kColumns, row = n / kColumns;
-    Vec2 at{-440.0f + 220.0f * float(col), 95.0f - 230.0f * float(row)};
+    Vec2 at{-440.0f + 220.0f * float(col), 60.0f - 230.0f * float(row)};
     GameObject* entry = MakeGroup(scene, grid, "Level" + std::to_string(n), Place::Centre({190, 190}, at));
 
     Button* face = MakeButton(scene, entry, "Face", Place::Fill(), "level_button", palette::kPanelLight,
@@ -53,10 +56,10 @@ void BuildLevelSelectScene(Scene& scene) {
     GameObject* panel = MakeGroup(scene, canvas, "Panel", Place::Fill());
 
     GameObject* grid = MakeGroup(scene, panel, "LevelGrid", Place::Fill());
-    MakeLabel(scene, grid, "Title", "SELECT LEVEL", Place::At({0.5f, 1}, {700, 100}, {0, -24}), 64,
-              palette::kGold);
-    Button* back = MakeButton(scene, grid, "BackBtn", Place::At({0, 1}, {100, 100}, {24, -24}), "btn_back",
-                              palette::kRed, "btn_back_pressed");
+    MakeLabel(scene, grid, "Title", "SELECT LEVEL", Place::At({0.5f, 1}, {700, 90}, {0, -kTopBanner - 10}),
+              60, palette::kGold);
+    Button* back = MakeButton(scene, grid, "BackBtn", Place::At({0, 1}, {96, 96}, {24, -kTopBanner - 10}),
+                              "btn_back", palette::kRed, "btn_back_pressed");
     BindClick(back, selection, "BackBtn");
     for (int n = 0; n < kLevelCount; ++n)
         selection->Levels.push_back(LevelEntry(scene, grid, n, selection, video));

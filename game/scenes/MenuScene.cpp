@@ -16,6 +16,10 @@ namespace cv {
 namespace {
 using namespace uibuild;
 
+// The ad kit's top banner is at most this tall on a landscape screen (its adaptive size); the title sits
+// below it.
+constexpr float kTopBanner = 90;
+
 // A sub-screen over the dimmed menu: returns the window; the sub-screen itself is window's parent.
 GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
                       Vec2 windowSize, MainManager* manager) {
@@ -94,14 +98,14 @@ void BuildMenuScene(Scene& scene) {
 
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
     MakePanel(scene, canvas, "Background", Place::Fill(), palette::kBackdrop, "menu_background");
-    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 120}, {0, -30}), 84,
+    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 100}, {0, -kTopBanner - 10}), 76,
               palette::kGold);
 
     GameObject* main = MakeGroup(scene, canvas, "MainPanel", Place::Fill());
-    Button* play = MakeButton(scene, main, "PlayBtn", Place::Centre({230, 230}, {0, 40}), "btn_play",
+    Button* play = MakeButton(scene, main, "PlayBtn", Place::Centre({230, 230}, {0, 25}), "btn_play",
                               palette::kGreen, "btn_play_pressed");
     BindClick(play, m, "PlayGame");
-    MakeLabel(scene, main, "PlayLabel", "PLAY", Place::Centre({300, 50}, {0, -110}), 40);
+    MakeLabel(scene, main, "PlayLabel", "PLAY", Place::Centre({300, 50}, {0, -122}), 40);
     struct Round {
         const char* name;
         const char* sprite;

@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace cv {
 
@@ -14,6 +16,9 @@ namespace {
 float Approach(float damping, float dt) {
     return 1.0f - std::exp(-std::max(damping, 0.0f) * dt);
 }
+
+constexpr float kMinReach = 0.1f;
+constexpr int kMaxSkips = 8;
 
 float DeltaAngle(float from, float to) {
     float d = std::fmod(to - from, 360.0f);
@@ -53,6 +58,7 @@ void VehicleCameraController::Follow(float dt) {
     if (!target) return;
     if (target != followed_) snap_ = true;
     followed_ = target;
+    bool snapped = snap_;
     const Transform& t = target->transform();
     Vec3 tp = t.Position();
     Vec3 f = t.Forward();
@@ -71,8 +77,45 @@ void VehicleCameraController::Follow(float dt) {
     Vec3 back = Quat::AngleAxis(yaw_, Vec3::Up()) * Vec3::Forward();
     Vec3 pos = tp - back * distance;
     pos.y = y_;
-    Vec3 look = tp + Vec3::Up() * lookHeight - pos;
+    Vec3 pivot = tp + Vec3::Up() * lookHeight;
+    Vec3 toCam = pos - pivot;
+    float full = toCam.Length();
+    if (full > 1e-4f) {
+        // As a share of the way, so a change of distance or height alone moves it at once.
+        float clear = std::min(1.0f, ClearReach(pivot, pos) / full);
+        // In at once, so no frame shows the inside of a wall; out again gently.
+        if (snapped || reach_ < 0 || clear < reach_)
+            reach_ = clear;
+        else
+            reach_ += (clear - reach_) * Approach(returnDamping, dt);
+        pos = pivot + toCam * reach_;
+    }
+    Vec3 look = pivot - pos;
     transform().SetPositionAndRotation(pos, Quat::LookRotation(look));
+}
+
+float VehicleCameraController::ClearReach(Vec3 pivot, Vec3 wanted) const {
+    Vec3 ray = wanted - pivot;
+    float full = ray.Length();
+    Vec3 dir = ray / full;
+    float travelled = 0;
+    for (int i = 0; i < kMaxSkips && travelled < full; ++i) {
+        RaycastHit hit;
+        if (!Physics::Raycast(pivot + dir * travelled, dir, full - travelled, hit)) break;
+        float at = travelled + hit.distance;
+        // Only fixed colliders (buildings, traffic) stop it. Bodies let it by: the target's own, and the
+        // parked van the character walks away from, which would pull it into the character's back.
+        bool passes = hit.rigidbody || hit.gameObject->transform().IsChildOf(&target->transform());
+        if (!passes) {
+            // Back along the ray until the wall's plane is the clearance away, so a wall met at a slant does
+            // not reach the near plane either (up to four times the clearance).
+            float facing = std::max(0.25f, -Dot(dir, hit.normal));
+            return std::max(kMinReach, at - wallClearance / facing);
+        }
+        // Look on from just inside it (a ray starting inside a collider does not meet it).
+        travelled = at + 0.01f;
+    }
+    return full;
 }
 
 CV_REGISTER_CLASS(VehicleCameraController) {
@@ -82,6 +125,7 @@ CV_REGISTER_CLASS(VehicleCameraController) {
     r.Field("anchor", &VehicleCameraController::anchor);
     r.Field("distance", &VehicleCameraController::distance);
     r.Field("height", &VehicleCameraController::height);
+    r.Field("wallClearance", &VehicleCameraController::wallClearance);
     r.Op("FixedCam", &VehicleCameraController::FixedCam);
     r.Op("SmoothCam", &VehicleCameraController::SmoothCam);
     r.Op("SetTarget", &VehicleCameraController::SetTarget);

@@ -1,7 +1,10 @@
 #pragma once
 // The vehicle kit's camera: in smooth mode it follows behind its target (the van, or the walking character)
 // at a distance and height, turning after the target with a lag; in fixed mode it sits every late tick at
-// its anchor's world position and rotation (the van's front and side camera anchors).
+// its anchor's world position and rotation (the van's front and side camera anchors). A following camera
+// stays out of walls: when a fixed collider (a building, a traffic car) lies between the target and the
+// place it wants, it comes in to just in front of it at once, and goes back out smoothly once the way is
+// clear. The target's own colliders and bodies (vans, the character) do not push it.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -22,6 +25,8 @@ public:
     float lookHeight = 1.0f;      // the camera looks at this point above the target's origin
     float heightDamping = 2.0f;   // per second; higher follows height changes sooner
     float rotationDamping = 3.0f; // per second; higher swings behind the target sooner
+    float wallClearance = 0.3f;   // metres kept between the camera and a wall in the way (the near plane)
+    float returnDamping = 4.0f;   // per second; how soon it goes back out once the way is clear
 
     void SetTarget(GameObject* t) { target = t; }
     GameObject* Target() const { return target; }
@@ -39,12 +44,15 @@ public:
 
 private:
     void Follow(float dt);
+    // How far from `pivot` toward `wanted` the camera can be without a fixed collider in between.
+    float ClearReach(Vec3 pivot, Vec3 wanted) const;
 
     Mode mode_ = Mode::Smooth;
     bool snap_ = true;
     GameObject* followed_ = nullptr;
     float yaw_ = 0;
     float y_ = 0;
+    float reach_ = -1; // the share of the way from the look point to the wanted spot it stands at now
 };
 
 } // namespace cv

@@ -1,142 +1,12 @@
 // The real window under a virtual X server: the binary plays from the consent dialog into level 0 by mouse
 // clicks that its test script puts into SDL's event queue, and each screen's picture is checked against the
 // layout the game reports for it. Skipped where xvfb-run or the window build is missing.
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "tests/render/WindowHarness.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-using nlohmann::json;
+using namespace windowtest;
 
 namespace {
-
-struct Rgb {
-    float r, g, b;
-};
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    Rgb At(int x, int y) const {
-        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f};
-    }
-    // Spread of brightness over a coarse grid: a blank or single-colour frame has none.
-    float Spread() const {
-        float lo = 1, hi = 0;
-        for (int y = 0; y < h; y += 17)
-            for (int x = 0; x < w; x += 13) {
-                Rgb c = At(x, y);
-                float l = (c.r + c.g + c.b) / 3;
-                lo = std::min(lo, l), hi = std::max(hi, l);
-            }
-        return hi - lo;
-    }
-};
-
-std::optional<Picture> ReadPpm(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string magic;
-    Picture p;
-    int maxv = 0;
-    if (!(in >> magic >> p.w >> p.h >> maxv) || magic != "P6" || maxv != 255) return std::nullopt;
-    in.get();
-    p.px.resize(size_t(p.w) * size_t(p.h) * 3);
-    if (!in.read(reinterpret_cast<char*>(p.px.data()), std::streamsize(p.px.size()))) return std::nullopt;
-    return p;
-}
-
-std::string Slurp(const fs::path& f) {
-    std::ifstream in(f);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
-
-class WindowFlowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("cashvan-window-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
-    // The binary's exit code; its standard error goes to err.txt.
-    int RunBinary(const std::string& args, const std::string& env, bool display) {
-        // The desktop libraries (D-Bus, Mesa) keep allocations until exit; leak checks are for our own code.
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " ";
-        // Each test process looks for a free display from its own number on: tests run side by side.
-        if (display)
-            cmd +=
-                "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 1280x720x24' ";
-        cmd += std::string(CASHVAN_BINARY) + " --data-dir " + (dir_ / "data").string() + " " + args + " > " +
-               (dir_ / "out.txt").string() + " 2> " + (dir_ / "err.txt").string();
-        int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    // Skips the test unless the binary has a window and a virtual display can be made.
-    bool WindowAvailable() {
-        int rc = RunBinary("", "env -u DISPLAY -u WAYLAND_DISPLAY", false);
-        if (rc != 2) return false;
-        return HaveXvfb();
-    }
-    json Layout(const std::string& name) { return json::parse(Slurp(dir_ / (name + ".json"))); }
-    Picture Shot(const std::string& name) {
-        auto p = ReadPpm(dir_ / (name + ".ppm"));
-        EXPECT_TRUE(p.has_value()) << "no picture " << name;
-        return p.value_or(Picture{});
-    }
-    fs::path dir_;
-};
-
-const json* Element(const json& layout, const std::string& path) {
-    for (const auto& e : layout["elements"])
-        if (e["path"] == path) return &e;
-    return nullptr;
-}
-
-// The colour seen at a point of an element's rect (fractions from its top-left corner) is close to `want`.
-::testing::AssertionResult ColourAt(const Picture& pic, const json& layout, const std::string& path, float fx,
-                                    float fy, Rgb want, float tolerance = 0.1f) {
-    const json* e = Element(layout, path);
-    if (!e) return ::testing::AssertionFailure() << path << " is not on the screen";
-    auto r = (*e)["px"];
-    int x = int(r[0].get<float>() + (r[2].get<float>() - r[0].get<float>()) * fx);
-    int y = int(r[1].get<float>() + (r[3].get<float>() - r[1].get<float>()) * fy);
-    if (x < 0 || y < 0 || x >= pic.w || y >= pic.h)
-        return ::testing::AssertionFailure() << path << " lies off the picture at " << x << "," << y;
-    Rgb c = pic.At(x, y);
-    float d = std::max({std::fabs(c.r - want.r), std::fabs(c.g - want.g), std::fabs(c.b - want.b)});
-    if (d > tolerance)
-        return ::testing::AssertionFailure()
-               << path << " at " << x << "," << y << " is (" << c.r << "," << c.g << "," << c.b
-               << "), expected about (" << want.r << "," << want.g << "," << want.b << ")";
-    return ::testing::AssertionSuccess();
-}
-
-const Rgb kPanel{0.13f, 0.19f, 0.31f}; // dialog windows
-const Rgb kGreen{0.2f, 0.72f, 0.36f};  // go buttons
-
+class WindowFlowTest : public WindowHarness {};
 } // namespace
 
 TEST_F(WindowFlowTest, WithoutADisplaySaysSoAndNamesTheHeadlessModes) {
@@ -164,6 +34,7 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
                                           "waitscene 1 30\n"
                                           "closead 8\n"
                                           "waitfor /MenuCanvas/MainPanel/PlayBtn 10\n"
+                                          "until Ad.banners > 0 10\n"
                                           "wait 0.5\n"
                                           "shot "
                                        << d
@@ -174,6 +45,7 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
                                           "click /MenuCanvas/MainPanel/PlayBtn\n"
                                           "waitscene 2 15\n"
                                           "closead 2\n"
+                                          "until Ad.banners > 0 10\n"
                                           "wait 0.5\n"
                                           "shot "
                                        << d
@@ -220,6 +92,9 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
     EXPECT_FALSE(lm["adOnScreen"].get<bool>());
     EXPECT_GT(menu.Spread(), 0.3f);
     EXPECT_TRUE(ColourAt(menu, lm, "/MenuCanvas/MainPanel/PlayBtn", 0.5f, 0.2f, kGreen, 0.16f));
+    // The top banner shows, and the title and buttons lie clear of it.
+    EXPECT_FALSE(lm["banners"].empty());
+    EXPECT_EQ(UnderBanners(lm), std::vector<std::string>{});
 
     // Level selection: level 1's face is open, level 3 is behind its lock cover.
     Picture levels = Shot("levels");
@@ -228,14 +103,18 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
     EXPECT_TRUE(ColourAt(levels, ll, "/LevelCanvas/Panel/LevelGrid/Level0/Face", 0.2f, 0.7f,
                          {0.22f, 0.31f, 0.47f}, 0.12f));
     EXPECT_NE(Element(ll, "/LevelCanvas/Panel/LevelGrid/Level2/Lock"), nullptr);
+    // The back button and the title below the banner, the button drawn, not the banner over it.
+    EXPECT_FALSE(ll["banners"].empty());
+    EXPECT_EQ(UnderBanners(ll), std::vector<std::string>{});
+    EXPECT_TRUE(ColourAt(levels, ll, "/LevelCanvas/Panel/LevelGrid/BackBtn", 0.5f, 0.75f, kRed, 0.16f));
 
     // Level 0 opens on its objective dialog.
     Picture objective = Shot("objective");
     json lo = Layout("objective");
     EXPECT_EQ(lo["scene"], 3);
     EXPECT_TRUE(ColourAt(objective, lo, "/GameplayCanvas/Screens/Objective/Window", 0.04f, 0.8f, kPanel));
-    EXPECT_TRUE(ColourAt(objective, lo, "/GameplayCanvas/Screens/Objective/Window/Close", 0.5f, 0.22f,
-                         {0.86f, 0.26f, 0.24f}, 0.16f));
+    EXPECT_TRUE(
+        ColourAt(objective, lo, "/GameplayCanvas/Screens/Objective/Window/Close", 0.5f, 0.22f, kRed, 0.16f));
 
     // Closed, the level plays: the city in 3D behind the driving controls, the dialog gone.
     Picture level = Shot("level");
@@ -252,8 +131,9 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
 
 TEST_F(WindowFlowTest, ScreenshotOptionSavesALevelInPlay) {
     if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
-    fs::path file = dir_ / "level.ppm";
-    int rc = RunBinary("--screenshot " + file.string() + " --after 1 --level 0", "", true);
+    fs::path file = dir_ / "level.ppm", stats = dir_ / "frames.json";
+    int rc = RunBinary("--screenshot " + file.string() + " --after 2 --level 0",
+                       "CASHVAN_FRAME_STATS=" + stats.string(), true);
     ASSERT_EQ(rc, 0) << Slurp(dir_ / "err.txt");
     auto pic = ReadPpm(file);
     ASSERT_TRUE(pic.has_value());
@@ -264,6 +144,23 @@ TEST_F(WindowFlowTest, ScreenshotOptionSavesALevelInPlay) {
     Rgb sky = pic->At(pic->w / 2, pic->h / 5);
     EXPECT_GT(sky.b, sky.r + 0.1f) << sky.r << "," << sky.g << "," << sky.b;
     EXPECT_GT((sky.r + sky.g + sky.b) / 3, 0.55f) << sky.r << "," << sky.g << "," << sky.b;
+
+    // The frame times asked for with it: frames of the level drawn at the window's size, each summary in
+    // order, and the render part no longer than the frame it is part of.
+    json f = json::parse(Slurp(stats), nullptr, false);
+    ASSERT_TRUE(f.is_object()) << Slurp(stats);
+    ASSERT_GT(f["frames"].get<int>(), 0) << "no frame of the level counted after the warm-up";
+    EXPECT_EQ(f["width"], 1280);
+    EXPECT_EQ(f["height"], 720);
+    for (const char* part : {"render", "frame"}) {
+        SCOPED_TRACE(part);
+        const json& p = f[part];
+        EXPECT_GT(p["p50"].get<double>(), 0);
+        EXPECT_LE(p["p50"].get<double>(), p["p95"].get<double>());
+        EXPECT_LE(p["p95"].get<double>(), p["max"].get<double>());
+        EXPECT_LE(p["mean"].get<double>(), p["max"].get<double>());
+    }
+    EXPECT_LE(f["render"]["max"].get<double>(), f["frame"]["max"].get<double>());
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "kits/vehicle/VehicleCameraController.h"
 
 using namespace cv;
@@ -114,6 +116,86 @@ TEST_F(VehicleCamera, WithoutAnAnchorOrTargetItStaysPut) {
     cc->FixedCam();
     Frames(2);
     EXPECT_EQ(CamPos(), (Vec3{1, 2, 3}));
+}
+
+// Something solid between the walker at (-5, 0, 0) and the spot the camera wants, (-5, 3, -7).
+enum class Solid { Wall, Parked, Moving, Trigger };
+GameObject* Block(Scene& s, Solid kind, float z, GameObject* parent = nullptr) {
+    GameObject* go = s.CreateObject("Block", parent);
+    go->transform().SetPosition({-5, 2, z});
+    auto* box = go->AddComponent<BoxCollider>(Vec3{}, Vec3{6, 4, 0.5f});
+    if (kind == Solid::Trigger) box->SetTrigger(true);
+    if (kind == Solid::Parked) go->AddComponent<Rigidbody>()->SetKinematic(true);
+    if (kind == Solid::Moving) go->AddComponent<Rigidbody>();
+    return go;
+}
+
+TEST_F(VehicleCamera, KeepsInFrontOfTheWallsBetweenItAndTheTarget) {
+    const Vec3 pivot{-5, 1, 0}, wanted{-5, 3, -7};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Solid, float>> blocks; // kind and z of the block's centre
+        bool ownBlock;                               // the first block is part of the target
+        float wallFace;                              // z of the face it must stay in front of; 0: none
+    } cases[] = {
+        {"a building in the way", {{Solid::Wall, -4}}, false, -3.75f},
+        {"a building beyond the spot", {{Solid::Wall, -9}}, false, 0},
+        {"a parked van in the way", {{Solid::Parked, -4}}, false, 0},
+        {"a moving body in the way", {{Solid::Moving, -4}}, false, 0},
+        {"a trigger zone in the way", {{Solid::Trigger, -4}}, false, 0},
+        {"the target's own collider", {{Solid::Wall, -2}}, true, 0},
+        {"a parked van, then a building", {{Solid::Parked, -2}, {Solid::Wall, -5}}, false, -4.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.BuildScene(3, [&](Scene& s) {
+            walker = s.CreateObject("Character");
+            walker->transform().SetPosition({-5, 0, 0});
+            for (size_t i = 0; i < c.blocks.size(); ++i)
+                Block(s, c.blocks[i].first, c.blocks[i].second, i == 0 && c.ownBlock ? walker : nullptr);
+            cam = s.CreateObject("CharacterCam");
+            cc = cam->AddComponent<VehicleCameraController>();
+            cc->SetTarget(walker);
+        });
+        Frames(1);
+        Vec3 p = CamPos();
+        // On the line from the look point to the wanted spot, looking at the target either way.
+        Vec3 along = (wanted - pivot).Normalized();
+        EXPECT_NEAR(Distance(pivot + along * Dot(p - pivot, along), p), 0, 1e-3f);
+        EXPECT_NEAR(Dot(cam->transform().Forward(), (pivot - p).Normalized()), 1, 1e-4f);
+        if (c.wallFace == 0) {
+            EXPECT_NEAR(Distance(p, wanted), 0, 1e-3f);
+        } else {
+            EXPECT_GT(p.z, c.wallFace + cc->wallClearance * 0.95f) << "the camera is in or behind the wall";
+            EXPECT_LT(p.z, c.wallFace + cc->wallClearance * 1.5f) << "pulled in further than needed";
+        }
+    }
+}
+
+TEST_F(VehicleCamera, ComesInAtOnceAndGoesBackOutSmoothly) {
+    GameObject* wall = nullptr;
+    engine.BuildScene(3, [&](Scene& s) {
+        walker = s.CreateObject("Character");
+        walker->transform().SetPosition({-5, 0, 0});
+        wall = Block(s, Solid::Wall, -4);
+        cam = s.CreateObject("CharacterCam");
+        cc = cam->AddComponent<VehicleCameraController>();
+        cc->SetTarget(walker);
+    });
+    const Vec3 wanted{-5, 3, -7};
+    Frames(1);
+    float pulledIn = Distance(CamPos(), wanted);
+    EXPECT_GT(pulledIn, 3);
+    wall->SetActive(false);
+    Frames(1);
+    float leaving = Distance(CamPos(), wanted);
+    EXPECT_LT(leaving, pulledIn) << "on its way out";
+    EXPECT_GT(leaving, pulledIn * 0.8f) << "not in one jump";
+    Frames(120);
+    EXPECT_NEAR(Distance(CamPos(), wanted), 0, 0.01f);
+    wall->SetActive(true);
+    Frames(1);
+    EXPECT_NEAR(Distance(CamPos(), wanted), pulledIn, 0.01f) << "a wall coming between pulls it in at once";
 }
 
 TEST_F(VehicleCamera, TheRegistryNamesItsOperations) {

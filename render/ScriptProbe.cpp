@@ -1,0 +1,79 @@
+#include "render/ScriptProbe.h"
+
+#include <stdexcept>
+
+#include "app/PathResolver.h"
+#include "engine/core/Engine.h"
+#include "kits/adnetwork/AdNetwork.h"
+#include "render/AdOverlay.h"
+
+namespace cv::render {
+
+using nlohmann::json;
+
+json ScriptProbe::ParseValue(const std::string& text) {
+    json v = json::parse(text, nullptr, false);
+    return v.is_discarded() ? json(text) : v;
+}
+
+bool ScriptProbe::IsComparison(const std::string& op) {
+    return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+std::string ScriptProbe::Compare(const json& have, const std::string& op, const json& want) {
+    bool holds = false;
+    if (have.is_number() && want.is_number()) {
+        double a = have.get<double>(), b = want.get<double>();
+        holds = op == "=="   ? a == b
+                : op == "!=" ? a != b
+                : op == "<"  ? a < b
+                : op == ">"  ? a > b
+                : op == "<=" ? a <= b
+                             : a >= b;
+    } else if (op == "==" || op == "!=") {
+        holds = (have == want) == (op == "==");
+    } else {
+        return "is " + have.dump() + ", which cannot be ordered against " + want.dump();
+    }
+    return holds ? std::string() : "is " + have.dump() + ", not " + op + " " + want.dump();
+}
+
+json ScriptProbe::Read(Engine& engine, const std::string& path) const {
+    if (path == "Window.fullscreen") return (window_.flags() & SDL_WINDOW_FULLSCREEN) != 0;
+    if (path == "Window.size") {
+        Vec2 s = window_.size();
+        return json::array({int(s.x), int(s.y)});
+    }
+    if (path == "App.paused") return engine.ApplicationPaused();
+    if (path == "Ad.covering") return AdOverlay::Covering();
+    if (path == "Ad.banners") {
+        kits::AdNetwork* net = kits::AdNetwork::Instance();
+        return net ? AdOverlay::Banners(net->SimState()).size() : 0;
+    }
+    try {
+        return PathResolver(engine).Get(path);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+void ScriptProbe::Write(Engine& engine, const std::string& path, const std::string& valueText) const {
+    try {
+        PathResolver(engine).Set(path, PathResolver::FromJson(ParseValue(valueText)));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+json ScriptProbe::Call(Engine& engine, const std::string& path, const std::vector<std::string>& args) const {
+    try {
+        std::vector<Value> values;
+        for (const std::string& a : args)
+            values.push_back(PathResolver::FromJson(ParseValue(a)));
+        return PathResolver::ToJson(PathResolver(engine).Call(path, values));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+} // namespace cv::render

@@ -1,0 +1,101 @@
+// Level 0 won in the real window by a player with the keyboard alone and by one with the mouse alone on the
+// on-screen controls (the window's test player, `autoplay`, puts key or mouse events into SDL's queue). Each
+// ends on the level-complete screen, goes on with its Next button and finds level 1 open, on disk too.
+// These play in real time, a minute or two each.
+#include "tests/render/WindowHarness.h"
+
+using namespace windowtest;
+
+namespace {
+
+class WindowFlowPlayTest : public WindowHarness {
+  protected:
+    // The 3D view drawn small and without multisampling: the picture is not what these test, and the test
+    // player steers better at a higher frame rate on a slow machine.
+    const std::string kLightDrawing = "CASHVAN_MSAA=0 CASHVAN_RENDER_SCALE=0.5";
+
+    // The result screen the script saved as complete.ppm/json, the level list after Next as levels.json.
+    void ExpectWonAndLevelOneOpen() {
+        json lc = Layout("complete");
+        Picture complete = Shot("complete");
+        const std::string screen = "/GameplayCanvas/Screens/LevelComplete";
+        EXPECT_EQ(lc["scene"], 3);
+        EXPECT_FALSE(lc["adOnScreen"].get<bool>());
+        EXPECT_EQ(Element(lc, "/GameplayCanvas/Screens/LevelFailed"), nullptr);
+        EXPECT_TRUE(ColourAt(complete, lc, screen + "/Window", 0.04f, 0.8f, kPanel));
+        EXPECT_TRUE(ColourAt(complete, lc, screen + "/Window/Next", 0.08f, 0.5f, kGreen, 0.16f));
+        const json* reward = Element(lc, screen + "/Window/Reward");
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ((*reward)["text"], "+5000");
+
+        json ll = Layout("levels");
+        EXPECT_EQ(ll["scene"], 2);
+        const std::string level1 = "/LevelCanvas/Panel/LevelGrid/Level1/";
+        EXPECT_NE(Element(ll, level1 + "Face"), nullptr);
+        EXPECT_EQ(Element(ll, level1 + "Lock"), nullptr);
+        EXPECT_EQ(Element(ll, level1 + "VideoOffer"), nullptr);
+        const std::string level2 = "/LevelCanvas/Panel/LevelGrid/Level2/";
+        EXPECT_TRUE(Element(ll, level2 + "Lock") || Element(ll, level2 + "VideoOffer"))
+            << "only the next one";
+        EXPECT_EQ(Pref("level1"), (json{{"int", 1}}));
+    }
+};
+
+} // namespace
+
+// From the consent dialog on: Enter confirms each screen, the arrows, R and Space drive, the arrows walk.
+TEST_F(WindowFlowPlayTest, KeyboardAloneWinsLevelZeroFromTheConsentDialog) {
+    if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
+    // A whole level at real speed takes minutes and loses to a starved machine's frame rate: run by hand.
+    if (!std::getenv("CASHVAN_PLAY_TESTS")) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
+    int rc = RunScript("failshot $Dfailed.ppm\n"
+                       "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
+                       "key Return\n"
+                       "waitscene 1 60\n"
+                       "closead 8\n"
+                       "waitfor /MenuCanvas/MainPanel/PlayBtn 10\n"
+                       "key Return\n"
+                       "waitscene 2 30\n"
+                       "closead 3\n"
+                       "key Return\n" // the furthest open level: the first
+                       "waitscene 3 60\n"
+                       "autoplay keys 330\n"
+                       "closead 3\n"
+                       "wait 0.3\n"
+                       "shot $Dcomplete.ppm\n"
+                       "layout $Dcomplete.json\n"
+                       "key Return\n" // Next
+                       "waitscene 2 30\n"
+                       "closead 3\n"
+                       "wait 0.3\n"
+                       "layout $Dlevels.json\n"
+                       "quit\n",
+                       kLightDrawing);
+    ASSERT_EQ(rc, 0) << Err() << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    ExpectWonAndLevelOneOpen();
+}
+
+// Straight into the level (the menus by mouse are the flow test's): the wheel, pedals, gear, joystick and
+// the dialogs' buttons, one pointer at a time.
+TEST_F(WindowFlowPlayTest, MouseAloneOnTheControlsWinsLevelZero) {
+    if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
+    // A whole level at real speed takes minutes and loses to a starved machine's frame rate: run by hand.
+    if (!std::getenv("CASHVAN_PLAY_TESTS")) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
+    int rc = RunScript("failshot $Dfailed.ppm\n"
+                       "level 0\n"
+                       "waitscene 3 60\n"
+                       "autoplay mouse 330\n"
+                       "closead 3\n"
+                       "wait 0.3\n"
+                       "shot $Dcomplete.ppm\n"
+                       "layout $Dcomplete.json\n"
+                       "click /GameplayCanvas/Screens/LevelComplete/Window/Next\n"
+                       "waitscene 2 30\n"
+                       "closead 3\n"
+                       "wait 0.3\n"
+                       "layout $Dlevels.json\n"
+                       "quit\n",
+                       kLightDrawing);
+    ASSERT_EQ(rc, 0) << Err() << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    ExpectWonAndLevelOneOpen();
+}
