@@ -6,12 +6,17 @@
 
 namespace cv {
 
-GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() {
     // Components first (they may still read the transform), then unlink from the hierarchy.
-    while (!components_.empty()) components_.pop_back();
-    for (Transform* c : transform_.children_) c->parent_ = nullptr;
+    while (!components_.empty())
+        components_.pop_back();
+    for (Transform* c : transform_.children_) {
+        c->parent_ = nullptr;
+        c->ForgetWorld();
+    }
     transform_.children_.clear();
     if (transform_.parent_) transform_.parent_->DetachChild(&transform_);
     transform_.parent_ = nullptr;
@@ -45,7 +50,8 @@ void GameObject::RefreshActive(bool parentActive) {
     if (Engine* e = scene_ ? scene_->GetEngine() : nullptr) e->OnObjectActiveChanged(this, now);
     // Children may be re-parented by a callback; walk a copy.
     std::vector<Transform*> kids = transform_.Children();
-    for (Transform* c : kids) c->gameObject()->RefreshActive(activeInHierarchy_);
+    for (Transform* c : kids)
+        c->gameObject()->RefreshActive(activeInHierarchy_);
 }
 
 GameObject* GameObject::Find(const std::string& path) const {

@@ -17,12 +17,30 @@ void Transform::SetLocalScale(Vec3 s) {
     Changed();
 }
 
+void Transform::CacheWorld() const {
+    if (cached_ && cachedVersion_ == version_) return;
+    worldPos_ = parent_ ? parent_->TransformPoint(localPos_) : localPos_;
+    worldRot_ = parent_ ? (parent_->Rotation() * localRot_).Normalized() : localRot_;
+    cachedVersion_ = version_;
+    cached_ = true;
+}
+
+void Transform::ForgetWorld() {
+    cached_ = false;
+    for (Transform* c : children_)
+        c->ForgetWorld();
+}
+
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPos_) : localPos_;
+    if (!parent_) return localPos_;
+    CacheWorld();
+    return worldPos_;
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? (parent_->Rotation() * localRot_).Normalized() : localRot_;
+    if (!parent_) return localRot_;
+    CacheWorld();
+    return worldRot_;
 }
 
 Vec3 Transform::LossyScale() const {
@@ -122,7 +140,8 @@ void Transform::DetachChild(Transform* c) {
 void Transform::Changed(bool notifySelf) {
     ++version_;
     if (notifySelf && listener_) listener_();
-    for (Transform* c : children_) c->Changed(true);
+    for (Transform* c : children_)
+        c->Changed(true);
 }
 
 } // namespace cv

@@ -12,7 +12,7 @@ enum class Space { Self, World };
 
 // Position, rotation and scale of one scene object, relative to its parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -70,10 +70,14 @@ public:
     void SetWorldPoseFromSimulation(Vec3 p, Quat q);
     unsigned Version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     void Changed(bool notifySelf = true);
     void DetachChild(Transform* c);
+    // The world pose is read far more often than it changes (physics, triggers, cameras, rays): kept until
+    // this transform's version moves on.
+    void CacheWorld() const;
+    void ForgetWorld();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -83,6 +87,10 @@ private:
     Vec3 localScale_{1, 1, 1};
     Listener listener_;
     unsigned version_ = 0;
+    mutable bool cached_ = false;
+    mutable unsigned cachedVersion_ = 0;
+    mutable Vec3 worldPos_{};
+    mutable Quat worldRot_{};
 };
 
 } // namespace cv

@@ -7,6 +7,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeCasts.h"
 
 namespace cv {
 
@@ -451,7 +452,8 @@ void PhysicsWorld::SyncTransforms() {
     for (size_t i = 0; i < teleported_.size(); ++i) {
         Rigidbody* rb = teleported_[i];
         if (rb->world_ == this && rb->onTeleported)
-            rb->onTeleported((FromBt(rb->body_->getWorldTransform().getOrigin()) - rb->teleportFrom_).Length());
+            rb->onTeleported(
+                (FromBt(rb->body_->getWorldTransform().getOrigin()) - rb->teleportFrom_).Length());
     }
     teleported_.clear();
 }
@@ -656,7 +658,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     float dist = std::min(maxDistance, kMaxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
     ClosestRay cb(from, to);
-    dynamics_->rayTest(from, to, cb);
+    ShapeCasts::Ray(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     Collider* c = ColliderOf(cb.m_collisionObject, cb.child);
     if (!c) return false;
@@ -674,11 +676,9 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float m
     float len = direction.Length();
     if (!(len > 1e-9f) || !(maxDistance > 0) || !(radius > 0)) return false;
     float dist = std::min(maxDistance, kMaxDistance);
-    btSphereShape ball(radius);
-    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction / len * dist));
-    ClosestSweep cb(from.getOrigin(), to.getOrigin());
-    dynamics_->convexSweepTest(&ball, from, to, cb);
+    btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
+    ClosestSweep cb(from, to);
+    ShapeCasts::Sphere(*dynamics_, radius, from, to, cb);
     if (!cb.hasHit()) return false;
     Collider* c = ColliderOf(cb.m_hitCollisionObject, cb.child);
     if (!c) return false;

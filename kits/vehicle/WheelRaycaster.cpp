@@ -1,5 +1,7 @@
 #include "kits/vehicle/WheelRaycaster.h"
 
+#include "engine/physics/ShapeCasts.h"
+
 namespace cv {
 
 namespace {
@@ -16,7 +18,7 @@ struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     NotSelf cb(from, to, chassis_);
-    world_.rayTest(from, to, cb);
+    ShapeCasts::Ray(world_, from, to, cb);
     if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
