@@ -1,9 +1,6 @@
 #include "game/mission/Timer.h"
 
 #include <cmath>
-#include <cstdlib>
-
-#include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,16 +16,31 @@ std::string Timer::timeFormat;
 bool Timer::timeup = false;
 
 namespace {
-// A custom "00" number format: at least two digits, the sign in front of them.
-std::string TwoDigits(int v) {
-    return (v < 0 ? "-" : "") + fmt::format("{:02}", std::abs(v));
+// A custom "00" number format: at least two digits, the sign in front of them. By hand: it runs every frame.
+void AppendTwoDigits(std::string& out, int v) {
+    if (v < 0) out += '-';
+    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n < 2) digits[n++] = '0';
+    while (n)
+        out += digits[--n];
 }
 } // namespace
 
 std::string Timer::Format(float seconds) {
     int minutes = int(seconds / 60.0f);
     int secs = int(std::fmod(seconds, 60.0f));
-    return TwoDigits(minutes) + ":" + TwoDigits(secs);
+    std::string s;
+    s.reserve(8);
+    AppendTwoDigits(s, minutes);
+    s += ':';
+    AppendTwoDigits(s, secs);
+    return s;
 }
 
 void Timer::Start() {

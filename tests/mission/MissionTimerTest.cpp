@@ -12,8 +12,9 @@ TEST(MissionTimer, FormatsWholeMinutesAndSecondsWithTwoDigits) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{420, "07:00"},  {300, "05:00"}, {500, "08:20"}, {59.5f, "00:59"},
-                 {0.4f, "00:00"}, {125, "02:05"}, {60, "01:00"},  {-0.01f, "00:00"}};
+    } cases[] = {{420, "07:00"},   {300, "05:00"},   {500, "08:20"}, {59.5f, "00:59"},
+                 {0.4f, "00:00"},  {125, "02:05"},   {60, "01:00"},  {-0.01f, "00:00"},
+                 {-65, "-01:-05"}, {6000, "100:00"}, {-5, "00:-05"}};
     for (const Case& c : cases)
         EXPECT_EQ(cv::Timer::Format(c.seconds), c.text) << c.seconds;
 }
