@@ -17,7 +17,7 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/UIManager.h"
-#include "game/scenes/GameContent.h"
+#include "game/scenes/TownRoads.h"
 #include "kits/character/CharacterWalker.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -33,17 +33,6 @@ template <class T> T* FindFirst(Engine& e) {
 bool Shown(UIManager& ui, int screen) {
     GameObject* s = ui.Screens ? ui.Screens->Child(screen) : nullptr;
     return s && s->ActiveInHierarchy();
-}
-// Crossings are the square pieces where the roads meet.
-RoadRouter BuildRoads() {
-    std::vector<RoadPiece> pieces;
-    for (const auto& r : GameContent::Get().world.roads) {
-        const auto& b = r.box;
-        pieces.push_back({{b.centre[0], b.centre[1], b.centre[2]},
-                          {b.size[0], b.size[1], b.size[2]},
-                          r.lanes == 0 || std::fabs(b.size[0] - b.size[2]) < 0.01f});
-    }
-    return RoadRouter(pieces);
 }
 // A gangster of the fight that the gunman can still hurt: the first of the group takes the "gang" shots, the
 // second (of a pair only) the "gang2" ones.
@@ -191,7 +180,7 @@ void AutoPlayer::Decide(GamePlay& gp, UIManager& ui) {
 
 void AutoPlayer::Drive(GamePlay& gp, GameObject* park) {
     if (!roadsBuilt_) {
-        roads_ = BuildRoads();
+        roads_ = TownRoads();
         roadsBuilt_ = true;
     }
     // Keep clear of the traffic, measured from this van's own front.
