@@ -22,8 +22,10 @@ template <> struct ValueConv<Color> {
         auto& a = v.AsArray();
         for (auto& e : a)
             if (!e.IsNumber()) return err = "expected a colour of numbers", false;
-        out = {float(a[0].AsNumber()), float(a[1].AsNumber()), float(a[2].AsNumber()),
-               a.size() == 4 ? float(a[3].AsNumber()) : 1.0f};
+        float c[4] = {1, 1, 1, 1};
+        if (!detail::ToFloats(a, c, err))
+            return false; // each channel as a float field checks it (1e300 is refused)
+        out = {c[0], c[1], c[2], c[3]};
         return true;
     }
 };
