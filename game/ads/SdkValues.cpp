@@ -39,9 +39,13 @@ bool ValueConv<AdSizeValue>::From(const Value& v, AdSizeValue& out, std::string&
     if (v.IsNull()) return out = AdSizeValue(), true;
     kits::AdSize size = kits::AdSize::SmartBanner();
     if (v.IsString() && ParseAdSize(std::get<std::string>(v.v), size)) return out = size, true;
-    if (v.IsArray() && v.AsArray().size() == 2 && v.AsArray()[0].IsNumber() && v.AsArray()[1].IsNumber()) {
-        int w = int(v.AsArray()[0].AsNumber()), h = int(v.AsArray()[1].AsNumber());
-        if (w > 0 && h > 0) return out = kits::AdSize(w, h), true;
+    if (v.IsArray() && v.AsArray().size() == 2) {
+        // Each side as an int field reads it: whole numbers an int can hold.
+        int w = 0, h = 0;
+        std::string sideErr;
+        if (ValueConv<int>::From(v.AsArray()[0], w, sideErr) &&
+            ValueConv<int>::From(v.AsArray()[1], h, sideErr) && w > 0 && h > 0)
+            return out = kits::AdSize(w, h), true;
     }
     err = "expected a banner size (smartbanner, banner, mediumrectangle, adaptive, \"WxH\" or [w,h]), got " +
           v.TypeName();
