@@ -1,16 +1,21 @@
 #include "render/ControlBot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchJoystick.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/UIManager.h"
+#include "game/scenes/TownRoads.h"
 #include "kits/character/CharacterWalker.h"
 #include "kits/steeringwheel/SteeringWheel.h"
 #include "kits/vehicle/VehicleController.h"
@@ -57,7 +62,57 @@ bool Duty(float level, float& phase) {
     return false;
 }
 
+constexpr float kAstrayMetres = 12;       // this far from the planned way, plan again
+constexpr float kProgressMetres = 5;      // ... or when not this much nearer the goal
+constexpr double kNoProgressSeconds = 25; // ... in this long
+
+// Distance from a point to a path of corners, on the ground.
+float DistanceToPath(const std::vector<Vec3>& path, Vec3 p) {
+    float best = 1e30f;
+    Vec3 q{p.x, 0, p.z};
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        Vec3 a{path[i].x, 0, path[i].z}, b{path[i + 1].x, 0, path[i + 1].z};
+        Vec3 ab = b - a;
+        float len2 = Dot(ab, ab);
+        float u = len2 > 1e-6f ? Clamp(Dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, Distance(q, a + ab * u));
+    }
+    return path.size() == 1 ? Distance(q, Vec3{path[0].x, 0, path[0].z}) : best;
+}
+
 } // namespace
+
+void ControlBot::PlanDrive(Engine& engine, GameObject& van, GameObject& park) {
+    if (!roadsRead_) {
+        roads_ = TownRoads();
+        roadsRead_ = true;
+    }
+    DriveSettings& k = drive_.Settings();
+    k.cruiseSpeed = hand_ == Hand::Mouse ? 8.0f : 10.0f;
+    k.cornerSpeed = hand_ == Hand::Mouse ? 3.5f : 4.5f;
+    // Keeps its distance from the car ahead, measured from the van's own front.
+    if (auto* body = van.GetComponent<BoxCollider>()) {
+        k.bodyFront = body->Center().z + body->Size().z * 0.5f;
+        k.bodyHalfWidth = body->Size().x * 0.5f;
+    }
+    drive_.SetSensing(
+        true, [](const RaycastHit& hit) { return hit.gameObject && hit.gameObject->CompareTag("traffic"); });
+    // In the kerb lane with the traffic, as a driver keeps to; the straight way over the map where the
+    // roads give no route.
+    const Transform& t = van.transform();
+    std::vector<Vec3> route =
+        roads_.Route(t.Position(), t.Forward(), park.transform().Position(), park.transform().Forward());
+    if (!route.empty()) {
+        drive_.SetPath(std::move(route));
+        return;
+    }
+    NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
+    drive_.Plan(nav, t.Position(), park.transform().Position());
+}
+
+float ControlBot::OffPath(Vec3 p) const {
+    return drive_.Path().empty() ? 0.0f : DistanceToPath(drive_.Path(), p);
+}
 
 GameObject* ControlBot::Ui(Engine& engine, const std::string& name) const {
     for (Scene* s : engine.LoadedScenes())
@@ -149,7 +204,19 @@ void ControlBot::Release() {
     turn_ = Turn::None;
 }
 
-ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result stopAt) {
+void ControlBot::Click(Vec2 canvas, double now, double seconds) {
+    MouseTo(canvas, true);
+    nextTap_ = now + seconds;
+    tapFrame_ = frame_;
+}
+
+ControlBot::Result ControlBot::Step(Engine& engine, double now, Result stopAt) {
+    ++frame_;
+    // Driving reads the game clock: it stands while an ad or a dialog holds the game, and a frame that runs
+    // long is cut short there too.
+    double game = engine.Clock().time;
+    float dt = lastGameTime_ < 0 ? 0.0f : float(std::clamp(game - lastGameTime_, 0.0, 0.25));
+    lastGameTime_ = game;
     GamePlay* gp = FindFirst<GamePlay>(engine);
     UIManager* ui = FindFirst<UIManager>(engine);
     if (!gp || !ui || !gp->Started()) return Result::Playing;
@@ -162,7 +229,7 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result
         return Result::Lost;
     }
     // A click in progress: let it finish (the button must see the press for a frame or two).
-    if (now < nextTap_) return Result::Playing;
+    if (Holding(now)) return Result::Playing;
     if (hand_ == Hand::Mouse && mouseDown_ && turn_ == Turn::None) MouseUp();
 
     // The ad first, then the dialogs that wait for the player.
@@ -171,18 +238,20 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result
         Release();
         if (hand_ == Hand::Keys) {
             Tap(AdOverlay::Covering() || dialog == 1 ? SDLK_ESCAPE : SDLK_RETURN);
+            nextTap_ = now + 0.25;
+            tapFrame_ = frame_;
         } else {
             GameObject* button = dialog == 6   ? Named(ui->Screens->Child(6), "Ok2")
                                  : dialog == 0 ? Named(ui->Screens->Child(0), "Close")
                                  : dialog == 1 ? Named(ui->Screens->Child(1), "Resume")
                                                : nullptr;
-            MouseTo(AdOverlay::Covering() || !button ? AdOverlay::ClosePoint() : Centre(*button), true);
+            Click(AdOverlay::Covering() || !button ? AdOverlay::ClosePoint() : Centre(*button), now, 0.25);
         }
-        nextTap_ = now + 0.25;
         return Result::Playing;
     }
     if (gp->c_level != lastStage_) {
         if (lastStage_ >= 0) ++stages_;
+        Log::Infof("Autoplay: stage {} begins at {:.1f} s of game time", gp->c_level, game);
         lastStage_ = gp->c_level;
         driveGoal_ = walkGoal_ = nullptr;
         Release();
@@ -201,7 +270,7 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, float dt, Result
         if (turn_ != Turn::None) Release();
         Walk(*gp, engine);
     } else {
-        Drive(*gp, engine, now, dt);
+        Drive(*gp, engine, now, game, dt);
     }
     return Result::Playing;
 }
@@ -290,7 +359,7 @@ void ControlBot::Shoot(Engine& engine) {
     }
 }
 
-void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
+void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, double game, float dt) {
     auto* vc = gp.Van ? gp.Van->GetComponent<VehicleController>() : nullptr;
     GameObject* stage = gp.LevelTarget;
     if (!vc || !stage) return;
@@ -303,21 +372,49 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
         in.brake = 1;
         in.handbrake = 1;
     } else {
-        if (park != driveGoal_) {
-            driveGoal_ = park;
-            NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
-            drive_.Settings().cruiseSpeed = hand_ == Hand::Mouse ? 8.0f : 10.0f;
-            drive_.Settings().cornerSpeed = hand_ == Hand::Mouse ? 3.5f : 4.5f;
-            drive_.Plan(nav, gp.Van->transform().Position(), park->transform().Position());
-        }
         const Transform& t = gp.Van->transform();
-        in = drive_.Update({t.Position(), t.Forward(), vc->Speed()}, dt);
+        // A player who has gone astray (off the way, or no nearer for a long while) looks at the map
+        // again.
+        float off = OffPath(t.Position());
+        bool astray = park == driveGoal_ && (off > kAstrayMetres || game - closerAt_ > kNoProgressSeconds);
+        if (astray)
+            Log::Infof("Autoplay: {:.1f} m off the way, {:.0f} s without getting nearer: planning again", off,
+                       game - closerAt_);
+        if (park != driveGoal_ || astray) {
+            driveGoal_ = park;
+            PlanDrive(engine, *gp.Van, *park);
+            closest_ = 1e30f;
+            closerAt_ = game;
+        }
+        DriveState st{t.Position(), t.Forward(), vc->Speed()};
+        st.clearAhead = drive_.SenseAhead(st);
+        in = drive_.Update(st, dt);
+        if (drive_.DistanceToGoal() < closest_ - kProgressMetres) {
+            closest_ = drive_.DistanceToGoal();
+            closerAt_ = game;
+        }
+    }
+    if (game >= nextTrace_) {
+        // Where it got to, for whoever reads the log of a run that was not won.
+        nextTrace_ = game + 10;
+        Vec3 p = gp.Van->transform().Position();
+        Log::Infof("Autoplay: van at ({:.1f}, {:.1f}) at {:.1f} m/s, {:.0f} m to go; wants steer {:.2f} "
+                   "throttle {:.2f} brake {:.2f}; {} gear, {}",
+                   p.x, p.z, vc->Speed(), drive_.DistanceToGoal(), in.steer, in.throttle, in.brake,
+                   forwardGear ? "forward" : "reverse",
+                   turn_ == Turn::Wheel   ? "on the wheel"
+                   : turn_ == Turn::Gas   ? "on the gas"
+                   : turn_ == Turn::Brake ? "on the brake"
+                                          : "hands off");
     }
     bool wantReverse = in.throttle < -0.05f;
     bool gearWrong = (in.throttle > 0.05f && !forwardGear) || (wantReverse && forwardGear);
     // A gear change shows a frame or two after its click; do not click again meanwhile.
-    if (gearWrong && now < gearWait_) return;
-    if (gearWrong) gearWait_ = now + 0.6;
+    if (gearWrong && (game < gearWait_ || frame_ < gearFrame_ + 3)) return;
+    if (gearWrong) {
+        gearWait_ = game + 0.6;
+        gearFrame_ = frame_;
+    }
     bool braking = in.handbrake > 0.5f || Duty(in.brake, brakePhase_);
     bool gas = !braking && !gearWrong && Duty(std::fabs(in.throttle), throttlePhase_);
     float steerNow = vc->Steer();
@@ -329,6 +426,7 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
             Keys({});
             Tap(SDLK_r);
             nextTap_ = now + 0.2;
+            tapFrame_ = frame_;
             return;
         }
         if (gas) want.insert(SDLK_UP);
@@ -350,8 +448,7 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
         if (GameObject* g = Ui(engine, "Gear")) {
             MouseUp();
             turn_ = Turn::None;
-            MouseTo(Centre(*g), true);
-            nextTap_ = now + 0.12;
+            Click(Centre(*g), now, 0.12);
         }
         return;
     }
@@ -369,15 +466,15 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
         // the wheel again: slow, but the van turns tight. Once rolling it coasts round on the wheel alone.
         float target = Clamp(in.steer * 1.15f, -1.0f, 1.0f);
         if (turn_ == Turn::Gas) {
-            next = double(framesInTurn_) * dt < 0.2 && speed < 2.8f ? Turn::Gas : Turn::Wheel;
+            next = game - turnSince_ < 0.2 && speed < 2.8f ? Turn::Gas : Turn::Wheel;
         } else {
             bool set = turn_ == Turn::Wheel && framesInTurn_ >= 2 &&
                        std::fabs(wheel->GetClampedValue() - target) < 0.12f;
             next = set && speed < 1.8f && moving ? Turn::Gas : Turn::Wheel;
         }
     } else if (wheel && std::fabs(in.steer) > 0.12f &&
-               ((turn_ == Turn::Wheel && framesInTurn_ < 4) ||
-                (turn_ != Turn::Wheel && framesInTurn_ > 10))) {
+               ((turn_ == Turn::Wheel && (framesInTurn_ < 2 || game - turnSince_ < 0.12)) ||
+                (turn_ != Turn::Wheel && game - turnSince_ > 0.35))) {
         next = Turn::Wheel; // a small correction now and then
     } else if (speed < want && moving) {
         next = Turn::Gas;
@@ -388,6 +485,7 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, float dt) {
         MouseUp();
         turn_ = next;
         framesInTurn_ = 0;
+        turnSince_ = game;
         if (next == Turn::Wheel) {
             wheelFrom_ = wheel->GetClampedValue();
             Vec2 c = Centre(*wheelObj);

@@ -5,7 +5,9 @@
 
 namespace cv::render {
 
-Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<unsigned>& indices) {
+Mesh::Mesh(const MeshData& data) {
+    const std::vector<Vertex>& vertices = data.vertices;
+    const std::vector<unsigned>& indices = data.indices;
     float r2 = 0;
     for (const Vertex& v : vertices)
         r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
@@ -27,15 +29,9 @@ Mesh::Mesh(const std::vector<Vertex>& vertices, const std::vector<unsigned>& ind
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(),
                  GL_STATIC_DRAW);
-
-    glGenBuffers(1, &instanceVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    // Model matrix columns at 2..5, colour at 6, material parameters at 7.
-    for (int i = 0; i < 6; ++i) {
-        GLuint loc = GLuint(2 + i);
+    // Model matrix columns at 2..5, colour at 6, material parameters at 7; pointed at the instances per draw.
+    for (GLuint loc = 2; loc < 8; ++loc) {
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(size_t(i) * 4 * sizeof(float)));
         glVertexAttribDivisor(loc, 1);
     }
     glBindVertexArray(0);
@@ -48,11 +44,10 @@ Mesh::Mesh(Mesh&& o) noexcept {
 Mesh& Mesh::operator=(Mesh&& o) noexcept {
     if (this != &o) {
         Release();
-        vao_ = o.vao_, vbo_ = o.vbo_, ebo_ = o.ebo_, instanceVbo_ = o.instanceVbo_;
+        vao_ = o.vao_, vbo_ = o.vbo_, ebo_ = o.ebo_;
         indexCount_ = o.indexCount_;
-        instanceCapacity_ = o.instanceCapacity_;
         radius_ = o.radius_;
-        o.vao_ = o.vbo_ = o.ebo_ = o.instanceVbo_ = 0;
+        o.vao_ = o.vbo_ = o.ebo_ = 0;
     }
     return *this;
 }
@@ -62,28 +57,21 @@ Mesh::~Mesh() {
 }
 
 void Mesh::Release() {
-    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (ebo_) glDeleteBuffers(1, &ebo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    vao_ = vbo_ = ebo_ = instanceVbo_ = 0;
+    vao_ = vbo_ = ebo_ = 0;
 }
 
-void Mesh::Draw(const std::vector<Instance>& instances) const {
-    Draw(instances.data(), instances.size());
-}
-
-void Mesh::Draw(const Instance* instances, size_t count) const {
+void Mesh::Draw(GLuint instanceBuffer, size_t first, size_t count) const {
     if (!vao_ || count == 0) return;
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = count * sizeof(Instance);
-    if (count > instanceCapacity_) {
-        instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // Pointing the attributes at the first instance stands in for a base instance, which 3.3 lacks.
+    size_t base = first * sizeof(Instance);
+    for (GLuint i = 0; i < 6; ++i)
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + size_t(i) * 4 * sizeof(float)));
     glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     glBindVertexArray(0);
 }
@@ -109,7 +97,7 @@ void Tri(std::vector<unsigned>& idx, const std::vector<Vertex>& v, unsigned a, u
 }
 
 // A closed cylinder of radius 0.5 and length 1 along `axis` (0 = X, 1 = Y).
-Mesh MakeCylinder(int segments, int axis) {
+MeshData MakeCylinder(int segments, int axis) {
     std::vector<Vertex> v;
     std::vector<unsigned> idx;
     auto place = [axis](float along, float c, float s) -> Vec3 {
@@ -142,12 +130,12 @@ Mesh MakeCylinder(int segments, int axis) {
         for (int i = 0; i < segments; ++i)
             Tri(idx, v, centre, centre + 1 + unsigned(i), centre + 2 + unsigned(i));
     }
-    return Mesh(v, idx);
+    return {v, idx};
 }
 
 } // namespace
 
-Mesh Mesh::Cube() {
+MeshData MeshData::Cube() {
     std::vector<Vertex> v;
     std::vector<unsigned> idx;
     const float h = 0.5f;
@@ -157,10 +145,10 @@ Mesh Mesh::Cube() {
     Quad(v, idx, {0, -1, 0}, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
     Quad(v, idx, {0, 0, 1}, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h});
     Quad(v, idx, {0, 0, -1}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h});
-    return Mesh(v, idx);
+    return {v, idx};
 }
 
-Mesh Mesh::Sphere(int rings, int segments) {
+MeshData MeshData::Sphere(int rings, int segments) {
     std::vector<Vertex> v;
     std::vector<unsigned> idx;
     for (int r = 0; r <= rings; ++r) {
@@ -178,14 +166,14 @@ Mesh Mesh::Sphere(int rings, int segments) {
             if (r > 0) Tri(idx, v, a, c, b);
             if (r < rings - 1) Tri(idx, v, b, c, d);
         }
-    return Mesh(v, idx);
+    return {v, idx};
 }
 
-Mesh Mesh::Cylinder(int segments) {
+MeshData MeshData::Cylinder(int segments) {
     return MakeCylinder(segments, 1);
 }
 
-Mesh Mesh::Wheel(int segments) {
+MeshData MeshData::Wheel(int segments) {
     return MakeCylinder(segments, 0);
 }
 

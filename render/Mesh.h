@@ -1,6 +1,7 @@
 #pragma once
 // A static triangle mesh drawn many times in one call: per instance a model matrix, a colour and a few
-// material parameters (see Instance). The unit shapes are centred on the origin and 1 unit across.
+// material parameters (see Instance), read from a shared buffer of instances. The unit shapes are centred on
+// the origin and 1 unit across.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,6 +30,18 @@ enum class Material : int {
     Marking = 10 // road paint
 };
 
+// A unit shape's triangles on the CPU side: what a Mesh uploads, and what the static city bakes into world
+// space.
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<unsigned> indices;
+
+    static MeshData Cube();
+    static MeshData Sphere(int rings = 9, int segments = 14);
+    static MeshData Cylinder(int segments = 12); // along Y, radius 0.5, height 1, with caps
+    static MeshData Wheel(int segments = 16);    // along X (an axle), radius 0.5, width 1
+};
+
 struct Instance {
     Mat4 model;
     float r = 1, g = 1, b = 1, a = 1;
@@ -41,30 +54,22 @@ struct Instance {
 class Mesh {
   public:
     Mesh() = default;
-    Mesh(const std::vector<Vertex>& vertices, const std::vector<unsigned>& indices);
+    explicit Mesh(const MeshData& data);
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
     Mesh(Mesh&& o) noexcept;
     Mesh& operator=(Mesh&& o) noexcept;
     ~Mesh();
 
-    // Uploads the instances and draws them all in one call.
-    void Draw(const std::vector<Instance>& instances) const;
-    void Draw(const Instance* instances, size_t count) const;
+    // Draws count instances read from instanceBuffer (an array of Instance) from index first on, in one call.
+    void Draw(GLuint instanceBuffer, size_t first, size_t count) const;
     float BoundRadius() const { return radius_; }
-
-    static Mesh Cube();
-    static Mesh Sphere(int rings = 9, int segments = 14);
-    // Along Y, radius 0.5, height 1, with caps.
-    static Mesh Cylinder(int segments = 12);
-    // Along X (an axle), radius 0.5, width 1: wheels.
-    static Mesh Wheel(int segments = 16);
+    size_t IndexCount() const { return size_t(indexCount_); }
 
   private:
     void Release();
-    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0, instanceVbo_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
     GLsizei indexCount_ = 0;
-    mutable size_t instanceCapacity_ = 0;
     float radius_ = 0.5f;
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
 
 #include "render/SceneShaders.h"
 
@@ -21,29 +24,16 @@ constexpr float kFogDensity = 1.0f / 280.0f;
 constexpr float kShadowRadius = 60.0f; // metres covered around the view's focus
 constexpr float kFarCull = 420.0f;     // metres: the fog has swallowed everything beyond
 constexpr float kTinyCull = 0.0025f;   // radius per metre of distance below which a thing is a mere dot
+// Metres: the baked city's cells, each culled as one. Smaller than a block, so that the cells at the edge of
+// the view bring few off-screen triangles with them (which a software rasteriser still transforms).
+constexpr float kCityCell = 32.0f;
 
-struct Plane {
-    float a, b, c, d;
-};
-
-std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
-    auto row = [&](int r) { return std::array<float, 4>{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
-    auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    std::array<Plane, 6> p{};
-    auto make = [](const std::array<float, 4>& a, const std::array<float, 4>& b, float s) {
-        Plane q{a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2], a[3] + s * b[3]};
-        float len = std::sqrt(q.a * q.a + q.b * q.b + q.c * q.c);
-        if (len > 0) q = {q.a / len, q.b / len, q.c / len, q.d / len};
-        return q;
-    };
-    p[0] = make(r3, r0, 1);
-    p[1] = make(r3, r0, -1);
-    p[2] = make(r3, r1, 1);
-    p[3] = make(r3, r1, -1);
-    p[4] = make(r3, r2, 1);
-    p[5] = make(r3, r2, -1);
-    return p;
-}
+// Solid materials in drawing order: the things that hide most of the screen first (the vans near the camera,
+// then the buildings), the ground they stand on last, so the depth test skips shading its hidden parts.
+constexpr std::array<Material, 11> kOpaqueOrder{Material::Metal,    Material::Glass,   Material::Plain,
+                                                Material::Glow,     Material::Pad,     Material::Beam,
+                                                Material::Building, Material::Marking, Material::Pavement,
+                                                Material::Asphalt,  Material::Grass};
 
 Mat4 LookAt(Vec3 eye, Vec3 centre, Vec3 up) {
     Vec3 f = (centre - eye).Normalized();
@@ -69,18 +59,74 @@ void SetVec3(GLint loc, Vec3 v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
 
+float Radius(const Instance& i, float unitRadius) {
+    return unitRadius *
+           std::max({i.model.Column(0).Length(), i.model.Column(1).Length(), i.model.Column(2).Length()});
+}
+
+bool InsideAll(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+    for (const Plane& p : planes)
+        if (p.Distance(c) < -r) return false;
+    return true;
+}
+
+// Past the fog, too small to cover a pixel or two, or off screen: not worth drawing.
+bool Visible(const Instance& i, float unitRadius, const std::array<Plane, 6>& planes, Vec3 eye) {
+    Vec3 c = i.model.Column(3);
+    float r = Radius(i, unitRadius) * 1.01f;
+    float d = (c - eye).Length();
+    if (d - r > kFarCull || r < d * kTinyCull) return false;
+    return InsideAll(planes, c, r);
+}
+
+bool FlatGround(const Instance& i) {
+    return i.material == float(Material::Asphalt) || i.material == float(Material::Grass) ||
+           i.material == float(Material::Marking) || i.material == float(Material::Pavement);
+}
+
 } // namespace
 
-SceneRenderer::SceneRenderer()
-    : scene_(shaders::kSceneVertex, shaders::kSceneFragment, "scene"),
+SceneRenderer::Lit SceneRenderer::MakeLit(const char* vertexSource, int material, int shadowTaps) {
+    Lit l;
+    std::string name = material < 0 ? "scene" : "scene (material " + std::to_string(material) + ")";
+    if (vertexSource == shaders::kStaticVertex) name += " baked";
+    l.program =
+        ShaderProgram(vertexSource, shaders::SceneFragment(material, shadowTaps).c_str(), name.c_str());
+    l.viewProj = l.program.Uniform("uViewProj");
+    l.shadowMatrix = l.program.Uniform("uShadowMatrix");
+    l.camPos = l.program.Uniform("uCamPos");
+    l.sunDir = l.program.Uniform("uSunDir");
+    l.sunColor = l.program.Uniform("uSunColor");
+    l.skyColor = l.program.Uniform("uSkyColor");
+    l.groundColor = l.program.Uniform("uGroundColor");
+    l.fogColor = l.program.Uniform("uFogColor");
+    l.fogDensity = l.program.Uniform("uFogDensity");
+    l.time = l.program.Uniform("uTime");
+    l.shadowOn = l.program.Uniform("uShadowOn");
+    l.shadowMap = l.program.Uniform("uShadowMap");
+    return l;
+}
+
+SceneRenderer::SceneRenderer(const RenderQuality& quality)
+    : mixed_(MakeLit(shaders::kSceneVertex, -1, quality.shadowTaps)),
       shadow_(shaders::kShadowVertex, shaders::kShadowFragment, "shadow"),
       sky_(shaders::kSkyVertex, shaders::kSkyFragment, "sky"),
-      present_(shaders::kSkyVertex, shaders::kPresentFragment, "present") {
-    meshes_[size_t(MeshId::Cube)] = Mesh::Cube();
-    meshes_[size_t(MeshId::Sphere)] = Mesh::Sphere();
-    meshes_[size_t(MeshId::Cylinder)] = Mesh::Cylinder();
-    meshes_[size_t(MeshId::Wheel)] = Mesh::Wheel();
+      present_(shaders::kSkyVertex, shaders::kPresentFragment, "present"),
+      shadowSize_(std::clamp(quality.shadowMapSize, 256, 4096)) {
+    shadowTaps_ = quality.shadowTaps;
+    handOverInParts_ = quality.tier == QualityTier::Low;
+    for (int m = 0; m < kMaterials; ++m)
+        lit_[size_t(m)] = MakeLit(shaders::kSceneVertex, m, quality.shadowTaps);
+    shapeData_[size_t(MeshId::Cube)] = MeshData::Cube();
+    shapeData_[size_t(MeshId::Sphere)] = MeshData::Sphere();
+    shapeData_[size_t(MeshId::Cylinder)] = MeshData::Cylinder();
+    shapeData_[size_t(MeshId::Wheel)] = MeshData::Wheel();
+    shapeData_[kSphereLow] = MeshData::Sphere(6, 10);
+    shapeData_[kCylinderLow] = MeshData::Cylinder(6);
+    for (size_t k = 0; k < kShapes; ++k)
+        meshes_[k] = Mesh(shapeData_[k]);
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -107,6 +153,10 @@ SceneRenderer::~SceneRenderer() {
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (cityEbo_) glDeleteBuffers(1, &cityEbo_);
+    if (cityVbo_) glDeleteBuffers(1, &cityVbo_);
+    if (cityVao_) glDeleteVertexArrays(1, &cityVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -152,30 +202,82 @@ void SceneRenderer::Present(const SceneView& view) {
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Cull(const std::vector<Instance>& in, MeshId mesh, const Mat4& viewProj, Vec3 eye,
-                         std::vector<Instance>& out) {
-    out.clear();
-    auto planes = FrustumPlanes(viewProj);
-    float r0 = meshes_[size_t(mesh)].BoundRadius();
-    for (const Instance& i : in) {
-        Vec3 c = i.model.Column(3);
-        float s =
-            std::max({i.model.Column(0).Length(), i.model.Column(1).Length(), i.model.Column(2).Length()});
-        float r = r0 * s * 1.01f;
-        // Past the fog, or too small to cover a pixel or two: not worth drawing.
-        float d = (c - eye).Length();
-        if (d - r > kFarCull || r < d * kTinyCull) continue;
-        bool inside = true;
-        for (const Plane& p : planes)
-            if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -r) {
-                inside = false;
-                break;
-            }
-        if (inside) out.push_back(i);
+size_t SceneRenderer::Shape(MeshId mesh, const Instance& i, Vec3 eye) const {
+    // Far or small, a round thing's outline shows no more facets with half of them: half the triangles,
+    // which a software rasteriser transforms and sets up on a single thread.
+    float d = std::max(0.1f, (Vec3(i.model.Column(3)) - eye).Length());
+    if (mesh == MeshId::Sphere && Radius(i, 0.5f) / d * pixelsPerRadian_ < kCoarseSpherePixels)
+        return kSphereLow;
+    if (mesh == MeshId::Cylinder) {
+        float round = 0.5f * std::max(i.model.Column(0).Length(), i.model.Column(2).Length());
+        if (round / d * pixelsPerRadian_ < kCoarseCylinderPixels) return kCylinderLow;
     }
+    return size_t(mesh);
 }
 
-void SceneRenderer::ShadowPass(const SceneView& view, const DrawLists& statics, const DrawLists& moving) {
+void SceneRenderer::Append(std::vector<Batch>& to, size_t shape, const Lit* lit,
+                           const std::vector<Instance>& items) {
+    if (items.empty()) return;
+    to.push_back({shape, lit, frame_.size(), items.size()});
+    frame_.insert(frame_.end(), items.begin(), items.end());
+}
+
+void SceneRenderer::Bake(const DrawLists& statics) {
+    StaticBatch::Shapes shapes;
+    for (size_t m = 0; m < kMeshCount; ++m)
+        shapes.fine[m] = &shapeData_[m];
+    shapes.sphereLow = &shapeData_[kSphereLow];
+    shapes.cylinderLow = &shapeData_[kCylinderLow];
+    city_.Build(statics, shapes, kCityCell, cityRest_);
+    if (!cityVao_) {
+        glGenVertexArrays(1, &cityVao_);
+        glGenBuffers(1, &cityVbo_);
+        glGenBuffers(1, &cityEbo_);
+        glBindVertexArray(cityVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, cityVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cityEbo_);
+        // The instanced shader's slots: position, normal, and the colour and parameters an instance carried.
+        const std::array<std::pair<GLuint, size_t>, 4> attributes{{{0, offsetof(BakedVertex, px)},
+                                                                   {1, offsetof(BakedVertex, nx)},
+                                                                   {6, offsetof(BakedVertex, r)},
+                                                                   {7, offsetof(BakedVertex, material)}}};
+        for (auto [loc, offset] : attributes) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, loc < 2 ? 3 : 4, GL_FLOAT, GL_FALSE, sizeof(BakedVertex),
+                                  reinterpret_cast<void*>(offset));
+        }
+        glBindVertexArray(0);
+        cityShadow_ = ShaderProgram(shaders::kStaticShadowVertex, shaders::kShadowFragment, "shadow baked");
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, cityVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(city_.Vertices().size() * sizeof(BakedVertex)),
+                 city_.Vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(cityVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(city_.Indices().size() * sizeof(uint32_t)),
+                 city_.Indices().data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    // Only the materials the city has get a baked variant.
+    for (const StaticBatch::Cell& c : city_.Cells())
+        for (size_t m = 0; m < size_t(kMaterials); ++m)
+            if (c.fine[m].count > 0 && !cityLit_[m].program.Id())
+                cityLit_[m] = MakeLit(shaders::kStaticVertex, int(m), shadowTaps_);
+}
+
+void SceneRenderer::AppendBaked(std::vector<Batch>& to, const Lit* lit, bool shadow, size_t material) {
+    size_t first = runCounts_.size();
+    for (const StaticBatch::CellDraw& d : cells_) {
+        const StaticBatch::Cell& c = city_.Cells()[d.cell];
+        IndexRange r = shadow ? (d.coarse ? c.shadowCoarse : c.shadowFine)
+                              : (d.coarse ? c.coarse[material] : c.fine[material]);
+        if (r.count == 0) continue;
+        runCounts_.push_back(GLsizei(r.count));
+        runOffsets_.push_back(reinterpret_cast<const void*>(size_t(r.first) * sizeof(uint32_t)));
+    }
+    if (runCounts_.size() > first) to.push_back({kBaked, lit, first, runCounts_.size() - first});
+}
+
+void SceneRenderer::SetUpShadow(const SceneView& view) {
     Vec3 flatFwd{view.forward.x, 0, view.forward.z};
     flatFwd = flatFwd.LengthSq() > 1e-6f ? flatFwd.Normalized() : Vec3{0, 0, 1};
     Vec3 focus = Vec3{view.eye.x, 0, view.eye.z} + flatFwd * (kShadowRadius * 0.45f);
@@ -187,11 +289,138 @@ void SceneRenderer::ShadowPass(const SceneView& view, const DrawLists& statics, 
     f.y = std::floor(f.y / texel) * texel;
     Mat4 shift = Mat4::Translate({-f.x, -f.y, 0});
     shadowMatrix_ = Ortho(kShadowRadius, kShadowRadius, 1.0f, 420.0f) * shift * sunView;
+}
 
+void SceneRenderer::CollectShadowCasters(const SceneView& view, const DrawLists& statics,
+                                         const DrawLists& moving) {
+    auto planes = FrustumPlanes(shadowMatrix_);
+    for (auto& b : buckets_)
+        b[0].clear();
+    for (size_t m = 0; m < kMeshCount; ++m) {
+        float r0 = meshes_[m].BoundRadius();
+        for (const DrawLists* d : {&statics, &moving})
+            for (const Instance& i : d->opaque[m])
+                // Flat ground things cast no shadow worth drawing.
+                if (!FlatGround(i) && InsideAll(planes, i.model.Column(3), Radius(i, r0)))
+                    buckets_[Shape(MeshId(m), i, view.eye)][0].push_back(i);
+    }
+    for (size_t shape = 0; shape < kShapes; ++shape)
+        Append(shadowBatches_, shape, nullptr, buckets_[shape][0]);
+    if (drawCity_) {
+        city_.Select(planes, view.eye, pixelsPerRadian_, std::numeric_limits<float>::infinity(), cells_);
+        AppendBaked(shadowBatches_, nullptr, true, 0);
+    }
+}
+
+void SceneRenderer::CollectOpaque(const SceneView& view, const Mat4& viewProj, const DrawLists& statics,
+                                  const DrawLists& moving) {
+    auto planes = FrustumPlanes(viewProj);
+    for (auto& shape : buckets_)
+        for (auto& b : shape)
+            b.clear();
+    for (size_t m = 0; m < kMeshCount; ++m) {
+        float r0 = meshes_[m].BoundRadius();
+        for (const DrawLists* d : {&statics, &moving})
+            for (const Instance& i : d->opaque[m]) {
+                if (!Visible(i, r0, planes, view.eye)) continue;
+                int mat = int(i.material + 0.5f);
+                buckets_[Shape(MeshId(m), i, view.eye)][size_t(mat >= 0 && mat < kMaterials ? mat : 0)]
+                    .push_back(i);
+            }
+    }
+    // Nearest first within a batch, so the depth test rejects hidden surfaces before they are shaded.
+    auto nearFirst = [&](const Instance& a, const Instance& b) {
+        return (a.model.Column(3) - view.eye).LengthSq() < (b.model.Column(3) - view.eye).LengthSq();
+    };
+    cells_.clear();
+    if (drawCity_) city_.Select(planes, view.eye, pixelsPerRadian_, kFarCull, cells_);
+    for (const StaticBatch::CellDraw& d : cells_)
+        drawn_ += city_.Cells()[d.cell].instances;
+    for (Material mat : kOpaqueOrder) {
+        for (size_t shape = 0; shape < kShapes; ++shape) {
+            auto& b = buckets_[shape][size_t(mat)];
+            std::sort(b.begin(), b.end(), nearFirst);
+            drawn_ += b.size();
+            Append(opaqueBatches_, shape, &lit_[size_t(mat)], b);
+        }
+        // The city's cells of the material, nearest first, after the moving things that stand in front.
+        if (cityLit_[size_t(mat)].program.Id())
+            AppendBaked(opaqueBatches_, &cityLit_[size_t(mat)], false, size_t(mat));
+    }
+}
+
+void SceneRenderer::CollectTransparent(const SceneView& view, const Mat4& viewProj, const DrawLists& statics,
+                                       const DrawLists& moving) {
+    auto planes = FrustumPlanes(viewProj);
+    for (size_t m = 0; m < kMeshCount; ++m) {
+        scratch_.clear();
+        float r0 = meshes_[m].BoundRadius();
+        for (const DrawLists* d : {&statics, &moving})
+            for (const Instance& i : d->transparent[m])
+                if (Visible(i, r0, planes, view.eye)) scratch_.push_back(i);
+        std::sort(scratch_.begin(), scratch_.end(), [&](const Instance& a, const Instance& b) {
+            return (a.model.Column(3) - view.eye).LengthSq() > (b.model.Column(3) - view.eye).LengthSq();
+        });
+        drawn_ += scratch_.size();
+        Append(transparentBatches_, m, &mixed_, scratch_);
+    }
+}
+
+void SceneRenderer::UseLit(const Lit& l, const SceneView& view, const Mat4& viewProj) const {
+    l.program.Use();
+    glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, viewProj.data());
+    glUniformMatrix4fv(l.shadowMatrix, 1, GL_FALSE, shadowMatrix_.data());
+    SetVec3(l.camPos, view.eye);
+    SetVec3(l.sunDir, kSunDir);
+    SetVec3(l.sunColor, kSunColour);
+    SetVec3(l.skyColor, kSkyAmbient);
+    SetVec3(l.groundColor, kGroundBounce);
+    SetVec3(l.fogColor, kFog);
+    glUniform1f(l.fogDensity, kFogDensity);
+    glUniform1f(l.time, view.time);
+    glUniform1i(l.shadowOn, shadowOk_ ? 1 : 0);
+    glUniform1i(l.shadowMap, 0);
+}
+
+size_t SceneRenderer::Indices(const Batch& b) const {
+    if (b.shape != kBaked) return b.count * meshes_[b.shape].IndexCount();
+    size_t n = 0;
+    for (size_t k = b.first; k < b.first + b.count; ++k)
+        n += size_t(runCounts_[k]);
+    return n;
+}
+
+void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, const SceneView& view,
+                                const Mat4& viewProj, size_t flushEvery) const {
+    const Lit* current = nullptr;
+    size_t sinceFlush = 0;
+    for (const Batch& b : batches) {
+        if (b.lit != current) UseLit(*b.lit, view, viewProj);
+        current = b.lit;
+        if (b.shape == kBaked)
+            DrawBaked(b);
+        else
+            meshes_[b.shape].Draw(instanceBuffer_, b.first, b.count);
+        if (flushEvery > 0 && (sinceFlush += Indices(b)) >= flushEvery) {
+            glFlush();
+            sinceFlush = 0;
+        }
+    }
+}
+
+void SceneRenderer::DrawBaked(const Batch& b) const {
+    glBindVertexArray(cityVao_);
+    glMultiDrawElements(GL_TRIANGLES, runCounts_.data() + b.first, GL_UNSIGNED_INT,
+                        runOffsets_.data() + b.first, GLsizei(b.count));
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::ShadowPass() const {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     // Only the faces turned to the sun: half the triangles, and no acne on the lit side.
     glEnable(GL_CULL_FACE);
@@ -201,28 +430,15 @@ void SceneRenderer::ShadowPass(const SceneView& view, const DrawLists& statics, 
     glPolygonOffset(1.5f, 3.0f);
     shadow_.Use();
     glUniformMatrix4fv(shadow_.Uniform("uViewProj"), 1, GL_FALSE, shadowMatrix_.data());
-    auto planes = FrustumPlanes(shadowMatrix_);
-    for (size_t m = 0; m < kMeshCount; ++m) {
-        float r0 = meshes_[m].BoundRadius();
-        scratch_.clear();
-        for (const DrawLists* d : {&statics, &moving})
-            for (const Instance& i : d->opaque[m]) {
-                // Flat ground things cast no shadow worth drawing.
-                if (i.material == float(Material::Asphalt) || i.material == float(Material::Grass) ||
-                    i.material == float(Material::Marking) || i.material == float(Material::Pavement))
-                    continue;
-                Vec3 c = i.model.Column(3);
-                float r = r0 * std::max({i.model.Column(0).Length(), i.model.Column(1).Length(),
-                                         i.model.Column(2).Length()});
-                bool inside = true;
-                for (const Plane& p : planes)
-                    if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -r) {
-                        inside = false;
-                        break;
-                    }
-                if (inside) scratch_.push_back(i);
-            }
-        meshes_[m].Draw(scratch_);
+    for (const Batch& b : shadowBatches_)
+        if (b.shape != kBaked) meshes_[b.shape].Draw(instanceBuffer_, b.first, b.count);
+    bool baked = std::any_of(shadowBatches_.begin(), shadowBatches_.end(),
+                             [](const Batch& b) { return b.shape == kBaked; });
+    if (baked) {
+        cityShadow_.Use();
+        glUniformMatrix4fv(cityShadow_.Uniform("uViewProj"), 1, GL_FALSE, shadowMatrix_.data());
+        for (const Batch& b : shadowBatches_)
+            if (b.shape == kBaked) DrawBaked(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -246,8 +462,46 @@ void SceneRenderer::SkyPass(const SceneView& view) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::Render(const SceneView& view, const DrawLists& statics, const DrawLists& moving) {
-    if (shadowOk_) ShadowPass(view, statics, moving);
+namespace {
+
+bool IsEmpty(const DrawLists& d) {
+    for (size_t m = 0; m < kMeshCount; ++m)
+        if (!d.opaque[m].empty() || !d.transparent[m].empty()) return false;
+    return true;
+}
+
+} // namespace
+
+void SceneRenderer::Render(const SceneView& view, const DrawLists& staticList, const DrawLists& moving) {
+    drawCity_ = !IsEmpty(staticList);
+    if (drawCity_ && (city_.SourceStamp() != staticList.Stamp() || !cityVao_)) Bake(staticList);
+    // What of the static list was not baked goes the instanced way.
+    static const DrawLists kNone;
+    const DrawLists& statics = drawCity_ ? cityRest_ : kNone;
+    Mat4 viewProj = view.projection * view.view;
+    pixelsPerRadian_ = view.projection(1, 1) * 0.5f * float(view.height) * std::min(1.0f, view.scale);
+    frame_.clear();
+    runCounts_.clear();
+    runOffsets_.clear();
+    shadowBatches_.clear();
+    opaqueBatches_.clear();
+    transparentBatches_.clear();
+    drawn_ = 0;
+    if (shadowOk_) {
+        SetUpShadow(view);
+        CollectShadowCasters(view, statics, moving);
+    }
+    CollectOpaque(view, viewProj, statics, moving);
+    CollectTransparent(view, viewProj, statics, moving);
+    // One upload into fresh storage (the old one orphaned): rewriting a buffer that queued draws still read
+    // makes the driver finish them first, which serialised the passes on a software rasteriser.
+    GLsizeiptr bytes = GLsizeiptr(frame_.size() * sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, frame_.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    if (shadowOk_) ShadowPass();
     // A slow machine draws the 3D view smaller and stretches it; the UI stays sharp on top.
     int w = std::max(1, int(float(view.width) * view.scale)),
         h = std::max(1, int(float(view.height) * view.scale));
@@ -256,23 +510,8 @@ void SceneRenderer::Render(const SceneView& view, const DrawLists& statics, cons
     glViewport(0, 0, scaled ? w : view.width, scaled ? h : view.height);
     glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    Mat4 viewProj = view.projection * view.view;
-    scene_.Use();
-    glUniformMatrix4fv(scene_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
-    glUniformMatrix4fv(scene_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix_.data());
-    SetVec3(scene_.Uniform("uCamPos"), view.eye);
-    SetVec3(scene_.Uniform("uSunDir"), kSunDir);
-    SetVec3(scene_.Uniform("uSunColor"), kSunColour);
-    SetVec3(scene_.Uniform("uSkyColor"), kSkyAmbient);
-    SetVec3(scene_.Uniform("uGroundColor"), kGroundBounce);
-    SetVec3(scene_.Uniform("uFogColor"), kFog);
-    glUniform1f(scene_.Uniform("uFogDensity"), kFogDensity);
-    glUniform1f(scene_.Uniform("uTime"), view.time);
-    glUniform1i(scene_.Uniform("uShadowOn"), shadowOk_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glUniform1i(scene_.Uniform("uShadowMap"), 0);
 
     // Our world is left-handed and the view mirrors Z, so front faces wind clockwise on screen.
     glEnable(GL_DEPTH_TEST);
@@ -282,43 +521,23 @@ void SceneRenderer::Render(const SceneView& view, const DrawLists& statics, cons
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawn_ = 0;
-    // Nearest first, so the depth test rejects hidden surfaces before they are shaded.
-    auto nearFirst = [&](const Instance& a, const Instance& b) {
-        return (a.model.Column(3) - view.eye).LengthSq() < (b.model.Column(3) - view.eye).LengthSq();
-    };
-    for (size_t m = 0; m < kMeshCount; ++m) {
-        std::vector<Instance> all;
-        for (const DrawLists* d : {&statics, &moving}) {
-            Cull(d->opaque[m], MeshId(m), viewProj, view.eye, scratch_);
-            all.insert(all.end(), scratch_.begin(), scratch_.end());
-        }
-        std::sort(all.begin(), all.end(), nearFirst);
-        drawn_ += all.size();
-        meshes_[m].Draw(all);
+    size_t flushEvery = 0;
+    if (handOverInParts_) {
+        for (const Batch& b : opaqueBatches_)
+            flushEvery += Indices(b);
+        flushEvery = flushEvery / kParts + 1;
     }
+    DrawBatches(opaqueBatches_, view, viewProj, flushEvery);
 
     // The sky where nothing solid was drawn: after the solids, so covered pixels are never shaded.
     SkyPass(view);
-    scene_.Use();
 
     // See-through things last, farthest first, without writing depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    for (size_t m = 0; m < kMeshCount; ++m) {
-        std::vector<Instance> all;
-        for (const DrawLists* d : {&statics, &moving}) {
-            Cull(d->transparent[m], MeshId(m), viewProj, view.eye, scratch_);
-            all.insert(all.end(), scratch_.begin(), scratch_.end());
-        }
-        std::sort(all.begin(), all.end(), [&](const Instance& a, const Instance& b) {
-            return (a.model.Column(3) - view.eye).LengthSq() > (b.model.Column(3) - view.eye).LengthSq();
-        });
-        drawn_ += all.size();
-        meshes_[m].Draw(all);
-    }
+    DrawBatches(transparentBatches_, view, viewProj, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);

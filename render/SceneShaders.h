@@ -1,6 +1,8 @@
 #pragma once
 // GLSL sources of the 3D passes: the lit scene (with material patterns, sun shadow and fog), the shadow depth
 // pass and the sky.
+#include <string>
+
 namespace cv::render::shaders {
 
 inline constexpr const char* kSceneVertex = R"(#version 330 core
@@ -35,7 +37,43 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSceneFragment = R"(#version 330 core
+// The baked static city: positions and normals already in world space, the instance's colour and material
+// parameters per vertex. Same outputs as the instanced shader (vLocal is only read by the pad and beam
+// patterns, which are never baked).
+inline constexpr const char* kStaticVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aParams;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec4 vColor;
+out vec4 vShadow;
+flat out vec4 vParams;
+void main() {
+    vec4 world = vec4(aPos, 1.0);
+    vWorld = aPos;
+    vNormal = aNormal;
+    vLocal = aPos;
+    vColor = aColor;
+    vParams = aParams;
+    vShadow = uShadowMatrix * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Compiled once per material with MAT set to it, so that a pixel runs only its own material's code (a CPU
+// rasteriser runs every branch a pixel block could take), and once with MAT -1 for mixed draws, which picks
+// the material per instance. SHADOW_TAPS is 1 or 4.
+inline constexpr const char* kSceneFragmentBody = R"(
+#if MAT < 0
+#define IS(m) (mat == m)
+#else
+#define IS(m) (MAT == m)
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
@@ -71,6 +109,10 @@ float sunShadow(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, uSunDir), 0.0, 1.0));
+#if SHADOW_TAPS == 1
+    // One filtered tap: the sampler's own 2x2 comparison still softens the edge.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     // Four filtered taps (each already a 2x2 comparison) soften the edge at little cost.
     float s = 0.0;
@@ -79,6 +121,7 @@ float sunShadow(vec3 n) {
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
     return s * 0.25;
+#endif
 }
 
 vec3 fog(vec3 c) {
@@ -87,7 +130,9 @@ vec3 fog(vec3 c) {
 }
 
 void main() {
+#if MAT < 0
     int mat = int(vParams.x + 0.5);
+#endif
     float pulse = vParams.y;
     float seed = vParams.z;
     vec3 n = normalize(vNormal);
@@ -96,26 +141,26 @@ void main() {
     float alpha = vColor.a;
     float shine = 0.0;
 
-    if (mat == 5) { // pad: bright rim, softer middle, slow pulse
+    if (IS(5)) { // pad: bright rim, softer middle, slow pulse
         float rim = max(abs(vLocal.x), abs(vLocal.z)) * 2.0;
         float a = 0.35 + 0.65 * smoothstep(0.78, 0.96, rim);
         float wave = 0.85 + 0.15 * sin(uTime * 3.0 + seed);
         fragColor = vec4(fog(base * (1.15 + 0.25 * wave)), clamp(alpha * a * wave, 0.0, 1.0));
         return;
     }
-    if (mat == 6) { // glow
+    if (IS(6)) { // glow
         float w = 1.0 + pulse * 0.35 * sin(uTime * 7.0 + seed * 3.0);
         fragColor = vec4(fog(base * w), alpha);
         return;
     }
-    if (mat == 9) { // beam: fades upward, with rising bands
+    if (IS(9)) { // beam: fades upward, with rising bands
         float h = clamp(vLocal.y + 0.5, 0.0, 1.0);
         float bands = 0.75 + 0.25 * sin(h * 18.0 - uTime * 4.0 + seed);
         float side = abs(n.y) > 0.5 ? 0.0 : 1.0;
         fragColor = vec4(fog(base * 1.2), alpha * (1.0 - h) * (1.0 - h) * bands * side);
         return;
     }
-    if (mat == 1) { // building: window grid on the walls, darker roofs, a darker foot
+    if (IS(1)) { // building: window grid on the walls, darker roofs, a darker foot
         if (abs(n.y) < 0.5) {
             vec2 t = vec2(n.z, -n.x);
             vec2 uv = vec2(dot(vWorld.xz, t), vWorld.y - 0.6);
@@ -130,19 +175,19 @@ void main() {
         } else {
             base *= 0.78;
         }
-    } else if (mat == 2) { // asphalt
+    } else if (IS(2)) { // asphalt
         base *= 0.88 + 0.2 * noise(vWorld.xz * 1.7) * noise(vWorld.xz * 0.23 + 3.0);
-    } else if (mat == 3) { // grass
+    } else if (IS(3)) { // grass
         base *= 0.82 + 0.3 * noise(vWorld.xz * 0.15) + 0.08 * noise(vWorld.xz * 3.0);
-    } else if (mat == 4) { // pavement slabs
+    } else if (IS(4)) { // pavement slabs
         vec2 f = fract(vWorld.xz / 1.6);
         float joint = max(step(f.x, 0.04), step(f.y, 0.04));
         base *= (1.0 - 0.12 * joint) * (0.94 + 0.08 * hash(floor(vWorld.xz / 1.6)));
-    } else if (mat == 7) { // glass
+    } else if (IS(7)) { // glass
         shine = 1.0;
-    } else if (mat == 8) { // paint
+    } else if (IS(8)) { // paint
         shine = 0.45;
-    } else if (mat == 10) { // road paint, a little worn
+    } else if (IS(10)) { // road paint, a little worn
         base *= 0.86 + 0.14 * noise(vWorld.xz * 4.0);
     }
 
@@ -162,6 +207,11 @@ void main() {
 }
 )";
 
+inline std::string SceneFragment(int material, int shadowTaps) {
+    return "#version 330 core\n#define MAT " + std::to_string(material) + "\n#define SHADOW_TAPS " +
+           std::to_string(shadowTaps == 1 ? 1 : 4) + "\n" + kSceneFragmentBody;
+}
+
 inline constexpr const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iM0;
@@ -170,6 +220,12 @@ layout(location = 4) in vec4 iM2;
 layout(location = 5) in vec4 iM3;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kStaticShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
 
 inline constexpr const char* kShadowFragment = R"(#version 330 core

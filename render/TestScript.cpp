@@ -287,8 +287,7 @@ TestScript::State TestScript::Step(Engine& engine, double now) {
         ControlBot::Result stopAt = stopAt_ == "onfoot"     ? ControlBot::Result::OnFoot
                                     : stopAt_ == "gunfight" ? ControlBot::Result::Gunfight
                                                             : ControlBot::Result::Won;
-        ControlBot::Result r = bot_->Step(engine, now, float(std::max(1e-3, now - lastStep_)), stopAt);
-        lastStep_ = now;
+        ControlBot::Result r = bot_->Step(engine, now, stopAt);
         if (early && r == stopAt) {
             bot_->Release();
             bot_.reset();
@@ -438,7 +437,6 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
         stopAt_ = w.size() > 3 ? w[3] : "";
         if (!stopAt_.empty() && stopAt_ != "onfoot" && stopAt_ != "gunfight" && stopAt_ != "time")
             return Fail("autoplay stops at onfoot, gunfight or time, not " + stopAt_);
-        lastStep_ = now;
         return true;
     }
     if (cmd == "closead") {

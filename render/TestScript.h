@@ -119,7 +119,6 @@ class TestScript {
     Vec2 mouseAt_{};
     std::map<int, Vec2> fingers_;
     std::unique_ptr<ControlBot> bot_;
-    double lastStep_ = 0;
     std::string stopAt_;
     ScriptProbe probe_;
     std::unique_ptr<VirtualPad> pad_ = std::make_unique<VirtualPad>();

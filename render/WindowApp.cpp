@@ -31,6 +31,7 @@
 #include "render/Gl.h"
 #include "render/LayoutDump.h"
 #include "render/PointerInput.h"
+#include "render/QualityTier.h"
 #include "render/SceneRenderer.h"
 #include "render/Screenshot.h"
 #include "render/TestScript.h"
@@ -98,10 +99,12 @@ GameObject* ObjectiveClose(Engine& e) {
 WindowApp::WindowApp(WindowOptions opts) : opts_(std::move(opts)) {}
 
 WindowApp::~WindowApp() {
-    // The game goes before the window it draws into and the audio device it plays on; the script's pad
-    // before SDL.
-    script_.reset();
+    // The game goes before the window it draws into and the audio device it plays on. A pad still plugged
+    // in at quit: the game lets go of it before the script's virtual one is unplugged, and both before SDL.
     controls_.reset();
+    if (pad_) SDL_GameControllerClose(pad_);
+    pad_ = nullptr;
+    script_.reset();
     pointers_.reset();
     engine_.reset();
     audio_.reset();
@@ -111,7 +114,6 @@ WindowApp::~WindowApp() {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
     }
-    if (pad_) SDL_GameControllerClose(pad_);
     if (accel_) SDL_SensorClose(accel_);
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -140,26 +142,54 @@ WindowApp::Open WindowApp::OpenWindow() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const char* msaa = std::getenv("CASHVAN_MSAA");
-    int samples = msaa ? std::atoi(msaa) : 4;
-    for (int attempt = 0; attempt < 2 && !gl_; ++attempt) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ =
-            SDL_CreateWindow("Cash Van", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) gl_ = SDL_GL_CreateContext(window_);
-        if (!gl_) {
-            if (window_) SDL_DestroyWindow(window_);
-            window_ = nullptr;
-            samples = 0;
+    // The drawing quality follows the driver, which only a context can name: open with the high tier's
+    // samples, and for a software rasteriser open again with fewer (they belong to the window's pixel
+    // format).
+    const char* tierEnv = std::getenv("CASHVAN_QUALITY");
+    const char* msaaEnv = std::getenv("CASHVAN_MSAA");
+    RenderQuality quality = ChooseQuality("", "", tierEnv, msaaEnv);
+    int samples = quality.msaaSamples;
+    auto create = [&] {
+        for (int attempt = 0; attempt < 2 && !gl_; ++attempt) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+            window_ = SDL_CreateWindow(
+                "Cash Van", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+            if (window_) gl_ = SDL_GL_CreateContext(window_);
+            if (!gl_) {
+                if (window_) SDL_DestroyWindow(window_);
+                window_ = nullptr;
+                samples = 0;
+            }
         }
+    };
+    create();
+    if (gl_) {
+        SDL_GL_MakeCurrent(window_, gl_);
+        auto glText = [](GLenum name) {
+            const GLubyte* t = glGetString(name);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        std::string renderer = glText(GL_RENDERER), vendor = glText(GL_VENDOR);
+        quality = ChooseQuality(renderer, vendor, tierEnv, msaaEnv);
+        if (quality.msaaSamples < samples) {
+            SDL_GL_DeleteContext(gl_);
+            SDL_DestroyWindow(window_);
+            gl_ = nullptr;
+            window_ = nullptr;
+            samples = quality.msaaSamples;
+            create();
+        }
+        quality.msaaSamples = samples;
+        Log::Infof("Window: OpenGL by {} ({}), drawing quality {}", vendor, renderer, Describe(quality));
     }
     if (!gl_) {
         std::cerr << "cashvan: cannot open an OpenGL 3.3 window (" << SDL_GetError() << ").\n";
         return Open::Failed;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+    SDL_ShowWindow(window_);
     vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
@@ -175,7 +205,7 @@ WindowApp::Open WindowApp::OpenWindow() {
     text_->LoadFonts();
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imguiUp_ = true;
-    scene_ = std::make_unique<SceneRenderer>();
+    scene_ = std::make_unique<SceneRenderer>(quality);
     ui_ = std::make_unique<UiRenderer>(*text_);
     ads_ = std::make_unique<AdOverlay>(*text_);
     return Open::Ok;

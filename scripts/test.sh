@@ -52,6 +52,9 @@ fi
 step "building everything under AddressSanitizer and UBSan"
 bash scripts/build.sh asan
 step "running the whole suite"
+# The window tests that win level 0 with the keys alone and with the mouse alone play it at real speed
+# (a few minutes in all); they run here, and are left out of a bare cashvan_tests run unless asked for.
+export CASHVAN_PLAY_TESTS=${CASHVAN_PLAY_TESTS:-1}
 rc=0
 ctest --preset asan -j"$(nproc)" --no-tests=error || rc=$?
 if [[ ${#failed[@]} -gt 0 ]]; then

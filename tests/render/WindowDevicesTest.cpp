@@ -102,8 +102,13 @@ TEST_F(WindowFlowDevicesTest, PadTiltFullScreenAndPausingReachTheGame) {
         "note Time.time\n"
         "wait 0.5\n"
         "expect Time.time changed\n"
+        // Unplugged and plugged in again, it drives again; the program then quits with the pad in and its
+        // trigger held, cleanly.
         "pad detach\n"
         "frames 3\n"
+        "pad attach\n"
+        "pad axis righttrigger 1\n"
+        "until GamePlay.Van.VehicleController.throttle != 0 3\n" // in reverse since the shoulder press
         "quit\n";
     ASSERT_EQ(RunScript(script, "CASHVAN_MSAA=0"), 0)
         << Err() << "the frame it failed on: " << (dir_ / "failed.ppm").string();

@@ -1,18 +1,33 @@
 // Level 0 won in the real window by a player with the keyboard alone and by one with the mouse alone on the
 // on-screen controls (the window's test player, `autoplay`, puts key or mouse events into SDL's queue). Each
 // ends on the level-complete screen, goes on with its Next button and finds level 1 open, on disk too.
-// These play in real time, a minute or two each.
+// These play in real time: about 110 s (keys) and 150 s (mouse) each in the sanitizer build.
 #include "tests/render/WindowHarness.h"
 
 using namespace windowtest;
 
 namespace {
 
+bool PlayTestsAsked() {
+    const char* v = std::getenv("CASHVAN_PLAY_TESTS");
+    return v && std::string(v) == "1";
+}
+
 class WindowFlowPlayTest : public WindowHarness {
   protected:
     // The 3D view drawn small and without multisampling: the picture is not what these test, and the test
     // player steers better at a higher frame rate on a slow machine.
     const std::string kLightDrawing = "CASHVAN_MSAA=0 CASHVAN_RENDER_SCALE=0.5";
+
+    // The test player's notes in the game's log (where the van got to, when it planned again): what is left
+    // to tell a lost level from a slow machine.
+    std::string PlayerNotes() {
+        std::istringstream log(Slurp(dir_ / "data" / "cashvan.log"));
+        std::string line, notes;
+        while (std::getline(log, line))
+            if (line.find("Autoplay:") != std::string::npos) notes += line + "\n";
+        return notes;
+    }
 
     // The result screen the script saved as complete.ppm/json, the level list after Next as levels.json.
     void ExpectWonAndLevelOneOpen() {
@@ -46,8 +61,8 @@ class WindowFlowPlayTest : public WindowHarness {
 // From the consent dialog on: Enter confirms each screen, the arrows, R and Space drive, the arrows walk.
 TEST_F(WindowFlowPlayTest, KeyboardAloneWinsLevelZeroFromTheConsentDialog) {
     if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
-    // A whole level at real speed takes minutes and loses to a starved machine's frame rate: run by hand.
-    if (!std::getenv("CASHVAN_PLAY_TESTS")) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
+    // A whole level at real speed takes minutes: run when asked for.
+    if (!PlayTestsAsked()) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
     int rc = RunScript("failshot $Dfailed.ppm\n"
                        "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
                        "key Return\n"
@@ -71,7 +86,8 @@ TEST_F(WindowFlowPlayTest, KeyboardAloneWinsLevelZeroFromTheConsentDialog) {
                        "layout $Dlevels.json\n"
                        "quit\n",
                        kLightDrawing);
-    ASSERT_EQ(rc, 0) << Err() << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    ASSERT_EQ(rc, 0) << Err() << PlayerNotes()
+                     << "the frame it failed on: " << (dir_ / "failed.ppm").string();
     ExpectWonAndLevelOneOpen();
 }
 
@@ -79,8 +95,8 @@ TEST_F(WindowFlowPlayTest, KeyboardAloneWinsLevelZeroFromTheConsentDialog) {
 // the dialogs' buttons, one pointer at a time.
 TEST_F(WindowFlowPlayTest, MouseAloneOnTheControlsWinsLevelZero) {
     if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
-    // A whole level at real speed takes minutes and loses to a starved machine's frame rate: run by hand.
-    if (!std::getenv("CASHVAN_PLAY_TESTS")) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
+    // A whole level at real speed takes minutes: run when asked for.
+    if (!PlayTestsAsked()) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
     int rc = RunScript("failshot $Dfailed.ppm\n"
                        "level 0\n"
                        "waitscene 3 60\n"
@@ -96,6 +112,7 @@ TEST_F(WindowFlowPlayTest, MouseAloneOnTheControlsWinsLevelZero) {
                        "layout $Dlevels.json\n"
                        "quit\n",
                        kLightDrawing);
-    ASSERT_EQ(rc, 0) << Err() << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    ASSERT_EQ(rc, 0) << Err() << PlayerNotes()
+                     << "the frame it failed on: " << (dir_ / "failed.ppm").string();
     ExpectWonAndLevelOneOpen();
 }
