@@ -5,9 +5,11 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/setup.sh
+# The window packages too: the rendered frame is measured under a virtual display.
+bash scripts/setup.sh --with-window
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target cashvan_bench
+# The game itself as well: the rendered-frame and memory figures run it as a child process.
+cmake --build --preset release -j"$(nproc)" --target cashvan_bench cashvan
 
 report=bench/report.json
 build/release/cashvan_bench --benchmark_out="$report" --benchmark_out_format=json "$@"
