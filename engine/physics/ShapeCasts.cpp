@@ -57,41 +57,12 @@ bool BoxesOnly(const btCompoundShape& c) {
     return true;
 }
 
-// The broadphase walk shared by rays and sweeps: pre-computed inverse direction, signs and length, as the
-// tree's ray-box test expects them.
-template <class Test> struct Walk : btBroadphaseRayCallback {
-    Walk(const btVector3& from, const btVector3& to, btScalar& closest, Test test)
-        : closest_(closest), test_(test) {
-        btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (closest_ == btScalar(0)) return false;
-        test_(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-    btScalar& closest_;
-    Test test_;
-};
-
 // The closest hit is what counts, so the trees are walked nearest box first and anything beyond the closest
 // hit so far is skipped: a long ray costs about what a short one does. `grow` widens every box (a sweep's
-// radius). Other broadphases get the plain walk.
+// radius).
 template <class Test>
-void WalkNearestFirst(btBroadphaseInterface* bp, const btVector3& from, const btVector3& to, btScalar grow,
+void WalkNearestFirst(const btDbvtBroadphase& dbvt, const btVector3& from, const btVector3& to, btScalar grow,
                       btScalar& closest, Test test) {
-    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(bp);
-    if (!dbvt) {
-        Walk walk(from, to, closest, test);
-        btVector3 extent(grow, grow, grow);
-        bp->rayTest(from, to, walk, -extent, extent);
-        return;
-    }
     const btVector3 d = to - from;
     btVector3 inv;
     bool still[3];
@@ -119,7 +90,7 @@ void WalkNearestFirst(btBroadphaseInterface* bp, const btVector3& from, const bt
         return true;
     };
     thread_local std::vector<std::pair<const btDbvtNode*, btScalar>> stack;
-    for (const btDbvt& tree : dbvt->m_sets) {
+    for (const btDbvt& tree : dbvt.m_sets) {
         btScalar t;
         if (!tree.m_root || !enter(tree.m_root, t)) continue;
         stack.clear();
@@ -169,16 +140,18 @@ void EachShape(const btCollisionObject* obj, const Box& box, const Other& other)
 }
 
 // Every object the path comes near, nearest first, that the result wants: boxes to `box`, the rest to
-// `other`.
+// `other`. False for a broadphase other than the tree pair, which the caller leaves to Bullet's own query.
 template <class Result, class Box, class Other>
-void Cast(const btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar grow,
+bool Cast(const btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar grow,
           Result& result, const Box& box, const Other& other) {
+    const auto* dbvt = dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase());
+    if (!dbvt) return false;
     auto test = [&](const btCollisionObject* obj) {
         if (!result.needsCollision(const_cast<btBroadphaseProxy*>(obj->getBroadphaseHandle()))) return;
         EachShape(obj, box, other);
     };
-    WalkNearestFirst(const_cast<btCollisionWorld&>(world).getBroadphase(), from, to, grow,
-                     result.m_closestHitFraction, test);
+    WalkNearestFirst(*dbvt, from, to, grow, result.m_closestHitFraction, test);
+    return true;
 }
 
 } // namespace
@@ -258,11 +231,13 @@ void ShapeCasts::Ray(const btCollisionWorld& world, const btVector3& from, const
         btCollisionWorld::LocalRayResult hit(obj, child >= 0 ? &info : nullptr, pose.getBasis() * n, f);
         result.addSingleResult(hit, true);
     };
-    Cast(world, from, to, 0, result, box,
-         [&](const btCollisionObject* obj, const btTransform& pose, const btCollisionShape* shape) {
-             btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, pose,
-                                             result);
-         });
+    bool walked =
+        Cast(world, from, to, 0, result, box,
+             [&](const btCollisionObject* obj, const btTransform& pose, const btCollisionShape* shape) {
+                 btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, pose,
+                                                 result);
+             });
+    if (!walked) world.rayTest(from, to, result);
 }
 
 void ShapeCasts::Sphere(const btCollisionWorld& world, btScalar radius, const btVector3& from,
@@ -280,11 +255,13 @@ void ShapeCasts::Sphere(const btCollisionWorld& world, btScalar radius, const bt
                                                 pose * p, f);
         result.addSingleResult(hit, true);
     };
-    Cast(world, from, to, radius, result, box,
-         [&](const btCollisionObject* obj, const btTransform& pose, const btCollisionShape* shape) {
-             btCollisionWorld::objectQuerySingle(&ball, fromT, toT, const_cast<btCollisionObject*>(obj),
-                                                 shape, pose, result, 0);
-         });
+    bool walked =
+        Cast(world, from, to, radius, result, box,
+             [&](const btCollisionObject* obj, const btTransform& pose, const btCollisionShape* shape) {
+                 btCollisionWorld::objectQuerySingle(&ball, fromT, toT, const_cast<btCollisionObject*>(obj),
+                                                     shape, pose, result, 0);
+             });
+    if (!walked) world.convexSweepTest(&ball, fromT, toT, result);
 }
 
 } // namespace cv

@@ -29,6 +29,33 @@ class WindowFlowPlayTest : public WindowHarness {
         return notes;
     }
 
+    void SetUp() override {
+        WindowHarness::SetUp();
+        if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
+        // A whole level at real speed takes minutes: run when asked for.
+        if (!PlayTestsAsked()) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
+    }
+
+    // The rest of a won level's script: the result screen saved, `next` pressed, the level list saved.
+    static std::string Finish(const std::string& next) {
+        return "closead 3\n"
+               "wait 0.3\n"
+               "shot $Dcomplete.ppm\n"
+               "layout $Dcomplete.json\n" +
+               next +
+               "waitscene 2 30\n"
+               "closead 3\n"
+               "wait 0.3\n"
+               "layout $Dlevels.json\n"
+               "quit\n";
+    }
+
+    void Play(const std::string& script) {
+        int rc = RunScript(script, kLightDrawing);
+        ASSERT_EQ(rc, 0) << Err() << PlayerNotes()
+                         << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    }
+
     // The result screen the script saved as complete.ppm/json, the level list after Next as levels.json.
     void ExpectWonAndLevelOneOpen() {
         json lc = Layout("complete");
@@ -60,59 +87,31 @@ class WindowFlowPlayTest : public WindowHarness {
 
 // From the consent dialog on: Enter confirms each screen, the arrows, R and Space drive, the arrows walk.
 TEST_F(WindowFlowPlayTest, KeyboardAloneWinsLevelZeroFromTheConsentDialog) {
-    if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
-    // A whole level at real speed takes minutes: run when asked for.
-    if (!PlayTestsAsked()) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
-    int rc = RunScript("failshot $Dfailed.ppm\n"
-                       "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
-                       "key Return\n"
-                       "waitscene 1 60\n"
-                       "closead 8\n"
-                       "waitfor /MenuCanvas/MainPanel/PlayBtn 10\n"
-                       "key Return\n"
-                       "waitscene 2 30\n"
-                       "closead 3\n"
-                       "key Return\n" // the furthest open level: the first
-                       "waitscene 3 60\n"
-                       "autoplay keys 330\n"
-                       "closead 3\n"
-                       "wait 0.3\n"
-                       "shot $Dcomplete.ppm\n"
-                       "layout $Dcomplete.json\n"
-                       "key Return\n" // Next
-                       "waitscene 2 30\n"
-                       "closead 3\n"
-                       "wait 0.3\n"
-                       "layout $Dlevels.json\n"
-                       "quit\n",
-                       kLightDrawing);
-    ASSERT_EQ(rc, 0) << Err() << PlayerNotes()
-                     << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    const std::string script = "failshot $Dfailed.ppm\n"
+                               "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
+                               "key Return\n"
+                               "waitscene 1 60\n"
+                               "closead 8\n"
+                               "waitfor /MenuCanvas/MainPanel/PlayBtn 10\n"
+                               "key Return\n"
+                               "waitscene 2 30\n"
+                               "closead 3\n"
+                               "key Return\n" // the furthest open level: the first
+                               "waitscene 3 60\n"
+                               "autoplay keys 330\n" +
+                               Finish("key Return\n"); // Next
+    ASSERT_NO_FATAL_FAILURE(Play(script));
     ExpectWonAndLevelOneOpen();
 }
 
 // Straight into the level (the menus by mouse are the flow test's): the wheel, pedals, gear, joystick and
 // the dialogs' buttons, one pointer at a time.
 TEST_F(WindowFlowPlayTest, MouseAloneOnTheControlsWinsLevelZero) {
-    if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
-    // A whole level at real speed takes minutes: run when asked for.
-    if (!PlayTestsAsked()) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
-    int rc = RunScript("failshot $Dfailed.ppm\n"
-                       "level 0\n"
-                       "waitscene 3 60\n"
-                       "autoplay mouse 330\n"
-                       "closead 3\n"
-                       "wait 0.3\n"
-                       "shot $Dcomplete.ppm\n"
-                       "layout $Dcomplete.json\n"
-                       "click /GameplayCanvas/Screens/LevelComplete/Window/Next\n"
-                       "waitscene 2 30\n"
-                       "closead 3\n"
-                       "wait 0.3\n"
-                       "layout $Dlevels.json\n"
-                       "quit\n",
-                       kLightDrawing);
-    ASSERT_EQ(rc, 0) << Err() << PlayerNotes()
-                     << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    const std::string script = "failshot $Dfailed.ppm\n"
+                               "level 0\n"
+                               "waitscene 3 60\n"
+                               "autoplay mouse 330\n" +
+                               Finish("click /GameplayCanvas/Screens/LevelComplete/Window/Next\n");
+    ASSERT_NO_FATAL_FAILURE(Play(script));
     ExpectWonAndLevelOneOpen();
 }
