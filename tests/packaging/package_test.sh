@@ -94,10 +94,10 @@ check "every content file is installed under share/cashvan/" test $content_ok = 
 check "the desktop entry is installed" test -f "$usr/share/applications/$APP_ID.desktop"
 check "the metainfo is installed" test -f "$usr/share/metainfo/$APP_ID.metainfo.xml"
 check "the SVG icon is installed" test -f "$usr/share/icons/hicolor/scalable/apps/$APP_ID.svg"
+png_of_size() { [[ "$(file -b "$1")" == "PNG image data, $2 x $2,"* ]]; }
 for size in "${ICON_SIZES[@]}"; do
-    png=$usr/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png
     check "a ${size}x${size} PNG icon of that size is installed" \
-        bash -c '[[ "$(file -b "$1")" == "PNG image data, $2 x $2,"* ]]' _ "$png" "$size"
+        png_of_size "$usr/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png" "$size"
 done
 check "the manual page is installed, compressed" test -f "$usr/share/man/man6/cashvan.6.gz"
 check "the copyright file and changelog are installed" \
@@ -192,7 +192,7 @@ undocumented=()
 while read -r opt; do
     grep -qF -- "$opt" "$work/man.txt" || undocumented+=("$opt")
 done <"$work/options"
-check "the manual page describes every option of --help ($(wc -l <"$work/options") found)" \
+check "the manual page names every option of --help ($(wc -l <"$work/options") found)" \
     test -s "$work/options" -a ${#undocumented[@]} -eq 0
 [[ ${#undocumented[@]} -gt 0 ]] && note "not in the manual page: ${undocumented[*]}"
 
@@ -220,6 +220,7 @@ play() {
     done
     run+=("$program" --headless --fast)
     if [[ $hide == 1 ]]; then
+        # shellcheck disable=SC2016 # expanded by the inner shell
         run=("${hide_cmd[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$work/empty" "$source/content"
             "${run[@]}")
     fi
