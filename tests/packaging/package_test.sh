@@ -198,8 +198,9 @@ check "the manual page names every option of --help ($(wc -l <"$work/options") f
 
 # ---------------------------------------------------------------------------------------------------------
 # Plays every level headless from an installed program: a fresh HOME, an empty working folder and a bare
-# environment, so that nothing of this machine's set-up helps. With HIDE=1 the source tree's content folder
-# is covered by an empty one in a private mount namespace, so the game can only use what was installed.
+# environment, so that nothing of this machine's set-up helps. play PROGRAM HIDE LABEL: with HIDE 1 the source
+# tree's content folder is covered by an empty one in a private mount namespace, so that the game can only
+# use what was installed.
 # Sets PLAY_LOG and returns 0 when every level was completed and nothing was left where it does not belong.
 hide_cmd=()
 if unshare --mount true 2>/dev/null; then
@@ -248,7 +249,9 @@ play_installed() {
         ok "$where: plays ten levels from another folder, fresh HOME, the source tree hidden"
         return
     fi
-    if [[ $CONTENT_FOUND_FROM_PREFIX == 1 ]]; then
+    # Only the known fault counts as not yet done: the game stopping because it looked for its world file in the
+    # hidden source tree.
+    if [[ $CONTENT_FOUND_FROM_PREFIX == 1 ]] || ! grep -qF "$source/content/world.json" "$PLAY_LOG"; then
         fail "$where: plays ten levels from another folder, fresh HOME, the source tree hidden"
         show "$PLAY_LOG"
         return
