@@ -501,7 +501,7 @@ bool WindowApp::Draw(float dt) {
         view.time = time;
         bool city = staticsBuilt_ && HasWorldRoot(*engine_);
         moving_.Clear();
-        collector_.Collect(*engine_, poses_, city, time, dt, moving_);
+        collector_.Collect(*engine_, poses_, city, time, dt, view.eye, moving_);
         static const DrawLists kNone;
         scene_->Render(view, city ? statics_ : kNone, moving_);
         drew3d = true;

@@ -76,6 +76,18 @@ bool VehicleController::WheelOnGround(int wheel) const {
     return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
 }
 
+void VehicleController::ChassisBox(Vec3& centre, Vec3& size) const {
+    centre = setup.chassisCenter;
+    size = setup.chassisHalfExtents * 2.0f;
+    if (!gameObject()) return;
+    for (BoxCollider* b : gameObject()->GetComponents<BoxCollider>())
+        if (!b->IsTrigger()) {
+            centre = b->Center();
+            size = b->Size();
+            return;
+        }
+}
+
 void VehicleController::Awake() {
     GameObject* go = gameObject();
     body_ = go->GetComponent<Rigidbody>();

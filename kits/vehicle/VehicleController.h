@@ -64,6 +64,8 @@ class VehicleController : public Behaviour {
     float WheelSpin(int wheel) const;
     bool WheelOnGround(int wheel) const;
     Rigidbody* Body() const { return body_; }
+    // The body's box in the vehicle's own space: its solid box collider, or the set-up's chassis.
+    void ChassisBox(Vec3& centre, Vec3& size) const;
 
     void Awake() override;
     void OnEnable() override;
