@@ -28,6 +28,16 @@ bool Interactable(const GameObject& go) {
     return s && s->IsInteractable();
 }
 
+// As a tap would find it, on the layout as it stands.
+bool ReachableLaidOut(const GameObject* go) {
+    if (!go->ActiveInHierarchy() || !Interactable(*go)) return false;
+    Canvas* canvas = Canvas::RootOf(go);
+    if (!canvas || !canvas->IsActiveAndEnabled()) return false;
+    Vec2 c = UiScreenCentre(*go), screen = Screen::CanvasSize();
+    if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return false;
+    return EventSystem::RaycastLaidOut(c).control == go;
+}
+
 } // namespace
 
 FocusNavigator& FocusNavigator::Current() {
@@ -42,13 +52,9 @@ FocusNavigator* FocusNavigator::Find() {
 }
 
 bool FocusNavigator::IsReachable(const GameObject* go) {
-    if (!IsLiveObject(go) || !go->ActiveInHierarchy() || !Interactable(*go)) return false;
-    Canvas* canvas = Canvas::RootOf(go);
-    if (!canvas || !canvas->IsActiveAndEnabled()) return false;
-    Vec2 c = UiScreenCentre(*go), screen = Screen::CanvasSize();
-    if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return false;
-    EventSystem* es = EventSystem::Find();
-    return es && es->RaycastAt(c).control == go;
+    if (!IsLiveObject(go)) return false;
+    Canvas::LayoutAll();
+    return ReachableLaidOut(go);
 }
 
 std::vector<GameObject*> FocusNavigator::Reachable() {
@@ -56,7 +62,7 @@ std::vector<GameObject*> FocusNavigator::Reachable() {
     std::vector<std::pair<Vec2, GameObject*>> found;
     std::function<void(GameObject*)> walk = [&](GameObject* go) {
         if (!go->ActiveInHierarchy() || go->IsDestroyed()) return;
-        if (Interactable(*go) && IsReachable(go)) found.push_back({UiScreenCentre(*go), go});
+        if (Interactable(*go) && ReachableLaidOut(go)) found.push_back({UiScreenCentre(*go), go});
         for (int i = 0; i < go->ChildCount(); ++i)
             walk(go->Child(i));
     };
