@@ -184,9 +184,6 @@ void SceneCollector::Dashboard(const Mat4& m, Vec3 eye, Vec3 size, Vec3 off, Dra
           Material::Plain);
     p.Add(MeshId::Cube, {off.x, top + 0.01f, nearZ + 0.06f}, {w * 0.96f, 0.03f, 0.12f}, trim,
           Material::Metal);
-    // The instruments' glow on top, in front of the driver.
-    p.Add(MeshId::Cube, {eye.x, top + 0.02f, nearZ + 0.2f}, {0.5f, 0.02f, 0.14f}, {0.35f, 0.75f, 1.0f},
-          Material::Glow);
 }
 
 void SceneCollector::Car(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out) {
