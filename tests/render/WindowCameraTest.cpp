@@ -31,9 +31,19 @@ TEST_F(WindowCameraTest, TheInCabViewShowsTheStreetOverTheDashboard) {
         << Err();
     Picture cab = Shot("cab");
     ASSERT_GT(cab.w, 0);
-    // Between the buildings at the top middle: the sky, not a roof slab over the eye.
+    // Between the buildings at the top middle: the sky, not a roof over the eye.
     Rgb top = cab.At(cab.w / 2, cab.h / 5);
     EXPECT_TRUE(Sky(top)) << top.r << "," << top.g << "," << top.b;
+    // Above the street's end no band of one colour runs across the view (the edge of the van's roof or
+    // windscreen, seen from inside): the walls on either side and the sky or far buildings between differ.
+    auto apart = [](const Rgb& a, const Rgb& b) {
+        return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+    };
+    for (int y = cab.h * 15 / 100; y <= cab.h * 40 / 100; y += 4) {
+        Rgb l = cab.At(cab.w * 3 / 10, y), m = cab.At(cab.w / 2, y), r = cab.At(cab.w * 7 / 10, y);
+        EXPECT_GT(std::max({apart(l, m), apart(m, r), apart(l, r)}), 0.05f)
+            << "a band across the view at " << y;
+    }
     // Straight ahead at eye level: the street, not the cab's glass or walls.
     int lit = 0, samples = 0;
     for (int x = cab.w * 2 / 5; x <= cab.w * 3 / 5; x += 16, ++samples) {
