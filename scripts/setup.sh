@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (scripts/packages.txt), only those missing.
-# Usage: scripts/setup.sh [--with-window] [--with-fuzz] [--all]
+# Usage: scripts/setup.sh [--with-window] [--with-fuzz] [--with-web] [--with-web-npm] [--all]
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 list="$here/packages.txt"
 
 usage() {
-    echo "usage: $0 [--with-window] [--with-fuzz] [--all]"
+    echo "usage: $0 [--with-window] [--with-fuzz] [--with-web] [--with-web-npm] [--all]"
     echo "  installs the [build] group of $list, plus the named optional groups"
 }
 
@@ -16,7 +16,9 @@ for arg in "$@"; do
     case "$arg" in
     --with-window) groups+=(window) ;;
     --with-fuzz) groups+=(fuzz) ;;
-    --all) groups=(build window fuzz) ;;
+    --with-web) groups+=(web) ;;
+    --with-web-npm) groups+=(webnpm) ;;
+    --all) groups=(build window fuzz web) ;;
     -h | --help)
         usage
         exit 0
