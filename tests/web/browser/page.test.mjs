@@ -32,6 +32,16 @@ test('the test page loads with no console error and a driver session reaches lev
   }));
   assert.deepEqual(screen, { w: PHONE.width, h: PHONE.height, dpr: PHONE.deviceScaleFactor, touch: true });
 
+  // The page's own console takes a command by hand: a touch on its line, a command, Enter.
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'Engine ready: type a command.');
+  await page.tap('input[name=cmd]');
+  await page.keyboard.type('prefs');
+  await page.keyboard.press('Enter');
+  assert.deepEqual(
+    await page.$$eval('#log div', (ds) => ds.map((d) => d.textContent)),
+    ['> prefs', '{"ok":true,"value":{}}'],
+  );
+
   const lines = sessionCommands('launch-to-level0.txt');
   const answers = await page.evaluate((ls) => ls.map((l) => window.cashvanDrive(l)), lines);
   const parsed = answers.map((a) => JSON.parse(a));
@@ -43,8 +53,6 @@ test('the test page loads with no console error and a driver session reaches lev
   assert.equal(at('get GamePlay.level_index'), 0);
   assert.equal(await page.evaluate(() => window.cashvanDriveReady), false, 'quit ends the session');
 
-  // The page's own console takes the same commands by hand.
-  assert.equal(await page.$eval('#status', (e) => e.textContent), 'Engine ready: type a command.');
   assert.deepEqual(problems, []);
   await page.close();
 });
