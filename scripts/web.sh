@@ -86,7 +86,12 @@ case "$mode" in
 build) ;;
 test)
     step "browser build tests"
-    (cd tests/web && { [[ -d node_modules ]] || npm ci --no-audit --no-fund; } && npm test)
+    # The test tooling from the lock file, again only when the lock file changed; no install scripts run, so
+    # nothing but the locked packages is fetched (the browser is Debian's).
+    if [[ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]]; then
+        (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund)
+    fi
+    (cd tests/web && npm test)
     ;;
 serve)
     step "serving"
