@@ -278,7 +278,8 @@ copy_headers libspdlog-dev spdlog
 copy_headers nlohmann-json3-dev nlohmann-json
 copy_headers libcli11-dev cli11
 
-# What CMake reads: one prefix per library (the newest complete folder of each).
+# What CMake reads: one prefix per library, its complete folder (a cached version is kept while it is there,
+# so that a second run needs neither the archive nor a build).
 {
     echo "# Written by scripts/web/deps.sh: the cached libraries of the browser build."
     for name in sdl2 bullet sqlite3 imgui recastnavigation fmt spdlog nlohmann-json cli11; do
