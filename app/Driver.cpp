@@ -1,6 +1,7 @@
 #include "app/Driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,10 +22,11 @@ struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-long ParseLong(const std::string& s, const char* what) {
+// 64 bits on every target: a wasm long has 32, and a frame count or 32-bit check must not depend on it.
+std::int64_t ParseLong(const std::string& s, const char* what) {
     try {
         size_t used = 0;
-        long v = std::stol(s, &used);
+        std::int64_t v = std::stoll(s, &used);
         if (used == s.size()) return v;
     } catch (const std::exception&) {
     }
@@ -41,15 +43,15 @@ double ParseDouble(const std::string& s, const char* what) {
     throw CommandError(std::string(what) + " must be a number, not '" + s + "'");
 }
 
-// Frames for a wait of `s` seconds. The count must fit a long (converting a double beyond it is undefined);
+// Frames for a wait of `s` seconds. The count must fit an int64_t (converting a double beyond it is undefined);
 // a bound far below that keeps every wait a plain, finite run of frames.
-long WaitFrames(double s, int fps, const char* what) {
+std::int64_t WaitFrames(double s, int fps, const char* what) {
     constexpr double kMaxFrames = 1e15;
     double frames = std::ceil(s * fps - 1e-9);
     if (!(frames <= kMaxFrames))
         throw CommandError(std::string(what) + " must be at most " + fmt::format("{:g}", kMaxFrames / fps) +
                            " seconds, not " + fmt::format("{}", s));
-    return frames > 0 ? long(frames) : 0;
+    return frames > 0 ? std::int64_t(frames) : 0;
 }
 
 std::string Join(const std::vector<std::string>& w, size_t from) {
@@ -151,9 +153,9 @@ json Driver::FrameAnswer() const {
                 {"frame", c.frameCount}};
 }
 
-void Driver::RunFrames(long n) {
+void Driver::RunFrames(std::int64_t n) {
     double dt = 1.0 / opts_.fps;
-    for (long i = 0; i < n; ++i) engine_->Frame(dt);
+    for (std::int64_t i = 0; i < n; ++i) engine_->Frame(dt);
 }
 
 static bool Compare(const json& a, const std::string& op, const json& b) {
@@ -184,7 +186,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
     }
     if (cmd == "load") {
         need(2, "load N");
-        long n = ParseLong(w[1], "the scene index");
+        std::int64_t n = ParseLong(w[1], "the scene index");
         // Checked before narrowing, so that a huge number cannot wrap onto a real index.
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() ||
             !Engine::HasSceneBuilder(int(n)))
@@ -194,7 +196,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
     }
     if (cmd == "frames") {
         need(2, "frames N");
-        long n = ParseLong(w[1], "the frame count");
+        std::int64_t n = ParseLong(w[1], "the frame count");
         if (n < 0) throw CommandError("the frame count must not be negative");
         RunFrames(n);
         return FrameAnswer();
@@ -216,7 +218,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
         if (op != "==" && op != "!=" && !target.is_number())
             throw CommandError("operator " + op + " needs a number to compare with");
         double maxS = w.size() > 4 ? ParseDouble(w[4], "the longest wait") : 60.0;
-        long maxFrames = WaitFrames(maxS, opts_.fps, "the longest wait");
+        std::int64_t maxFrames = WaitFrames(maxS, opts_.fps, "the longest wait");
         auto holds = [&]() {
             json cur;
             try {
@@ -228,7 +230,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
             return cur.is_number() && Compare(cur, op, target);
         };
         bool met = holds();
-        for (long i = 0; !met && i < maxFrames; ++i) {
+        for (std::int64_t i = 0; !met && i < maxFrames; ++i) {
             RunFrames(1);
             met = holds();
         }
@@ -272,7 +274,7 @@ json Driver::Dispatch(const std::vector<std::string>& w, const std::string& line
     if (cmd == "setpref") {
         need(4, "setpref KEY int V | setpref KEY float V");
         if (w[2] == "int") {
-            long v = ParseLong(w[3], "the value");
+            std::int64_t v = ParseLong(w[3], "the value");
             if (v < INT32_MIN || v > INT32_MAX) throw CommandError("the value does not fit a 32-bit int");
             engine_->Prefs().SetInt(w[1], int32_t(v));
         } else if (w[2] == "float") {

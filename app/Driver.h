@@ -1,5 +1,6 @@
 #pragma once
 // `cashvan drive`: reads commands on standard input, answers one JSON line each on standard output.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ public:
 private:
     nlohmann::json Dispatch(const std::vector<std::string>& words, const std::string& rest);
     nlohmann::json FrameAnswer() const;
-    void RunFrames(long n);
+    void RunFrames(std::int64_t n);
     Value ParseArg(const std::string& text);
 
     DriverOptions opts_;

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (scripts/packages.txt), only those missing.
-# Usage: scripts/setup.sh [--with-window] [--with-fuzz] [--with-package] [--all]
+# Usage: scripts/setup.sh [--with-window] [--with-fuzz] [--with-package] [--with-web] [--with-web-npm] [--all]
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 list="$here/packages.txt"
 
 usage() {
-    echo "usage: $0 [--with-window] [--with-fuzz] [--with-package] [--all]"
+    echo "usage: $0 [--with-window] [--with-fuzz] [--with-package] [--with-web] [--with-web-npm] [--all]"
     echo "  installs the [build] group of $list, plus the named optional groups"
 }
 
@@ -17,7 +17,9 @@ for arg in "$@"; do
     --with-window) groups+=(window) ;;
     --with-fuzz) groups+=(fuzz) ;;
     --with-package) groups+=(package) ;;
-    --all) groups=(build window fuzz package) ;;
+    --with-web) groups+=(web) ;;
+    --with-web-npm) groups+=(webnpm) ;;
+    --all) groups=(build window fuzz package web) ;;
     -h | --help)
         usage
         exit 0

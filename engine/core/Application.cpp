@@ -1,14 +1,29 @@
 #include "engine/core/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+// A page starts no processes: the address opens in a new tab, cut off from this page.
+// clang-format off
+EM_JS(int, OpenInNewTab, (const char* url), {
+    if (typeof window === 'undefined' || !window.open) return 0;
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+    return 1;
+});
+// clang-format on
+#else
 extern char** environ;
+#endif
 
 namespace cv {
 
@@ -30,6 +45,9 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     opened_.push_back(url);
+#ifdef __EMSCRIPTEN__
+    if (launchOpener_ && !OpenInNewTab(url.c_str())) Log::Error("Could not open a new tab for " + url);
+#else
     if (launchOpener_) {
         // No shell: the opener gets the address as its one argument.
         std::string prog = "xdg-open";
@@ -40,6 +58,7 @@ bool Application::OpenURL(const std::string& url) {
         else
             waitpid(pid, nullptr, WNOHANG);
     }
+#endif
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/core/WebCompat.h" // std::bit_cast
+
 namespace cv {
 
 namespace {
