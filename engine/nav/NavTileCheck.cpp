@@ -49,6 +49,9 @@ bool Finite(const float* v, std::size_t n) {
     return true;
 }
 
+// Farther from the origin than any level: squared distances across such a tile would overflow a float.
+constexpr float kFarthest = 1e6f;
+
 bool Fail(std::string& why, std::string reason) {
     why = std::move(reason);
     return false;
@@ -85,15 +88,28 @@ bool NavTileCheck::Check(const unsigned char* data, std::size_t size, std::strin
     const float scalars[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor};
     if (!Finite(bounds[0], 3) || !Finite(bounds[1], 3) || !Finite(scalars, 4))
         return Fail(why, "a header number that is not finite");
-    // Detour divides by the tile's width and depth.
+    // Detour divides by the tile's width and depth, and squares distances across it.
     if (!(h.bmin[0] < h.bmax[0]) || !(h.bmin[2] < h.bmax[2]) || h.bmin[1] > h.bmax[1])
         return Fail(why, "tile bounds without extent");
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(h.bmin[k]) > kFarthest || std::fabs(h.bmax[k]) > kFarthest)
+            return Fail(why, "tile bounds beyond " + std::to_string(int(kFarthest)) + " m");
     if (!(h.bvQuantFactor > 0)) return Fail(why, "a bounding-volume scale of 0 or less");
 
+    // Every vertex inside the tile's bounds (with a margin for the detail mesh's sampled heights): a distance
+    // that overflows to infinity leaves Detour's nearest-edge search without an edge.
     const auto verts = Array<float>(data, at.verts, h.vertCount * 3);
     const auto detailVerts = Array<float>(data, at.detailVerts, h.detailVertCount * 3);
-    if (!Finite(verts.data(), verts.size()) || !Finite(detailVerts.data(), detailVerts.size()))
-        return Fail(why, "a vertex that is not a finite number");
+    for (const auto* list : {&verts, &detailVerts}) {
+        for (std::size_t v = 0; v < list->size(); v += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const float c = (*list)[v + std::size_t(k)];
+                const float margin = 1 + 0.01f * (h.bmax[k] - h.bmin[k]);
+                if (!(c >= h.bmin[k] - margin && c <= h.bmax[k] + margin))
+                    return Fail(why, "a vertex outside the tile's bounds");
+            }
+        }
+    }
 
     const auto polys = Array<dtPoly>(data, at.polys, h.polyCount);
     const auto details = Array<dtPolyDetail>(data, at.detailMeshes, h.detailMeshCount);
@@ -114,15 +130,23 @@ bool NavTileCheck::Check(const unsigned char* data, std::size_t size, std::strin
         }
         if (offMesh) continue;
         const dtPolyDetail& d = details[static_cast<std::size_t>(i)];
+        // Detour's nearest point on a polygon needs at least one of its triangles.
+        if (d.triCount == 0) return Fail(why, "the detail mesh of " + which + " has no triangles");
         if (std::uint64_t(d.vertBase) + d.vertCount > std::uint64_t(h.detailVertCount) ||
             std::uint64_t(d.triBase) + d.triCount > std::uint64_t(h.detailTriCount))
             return Fail(why, "the detail mesh of " + which + " reaches beyond the tile's data");
+        bool boundary = false;
         for (unsigned t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = &tris[(std::size_t(d.triBase) + t) * 4];
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount)
                     return Fail(why, "a detail triangle of " + which + " names a vertex it does not have");
+                boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY);
+            }
         }
+        // The nearest point on a polygon from outside it is sought on these edges only.
+        if (!boundary)
+            return Fail(why, "the detail mesh of " + which + " has no edge on the polygon's boundary");
     }
 
     const auto nodes = Array<dtBVNode>(data, at.bvTree, h.bvNodeCount);

@@ -37,6 +37,7 @@ struct TileView {
         return h;
     }
     void SetHeader(const dtMeshHeader& h) { std::memcpy(bytes.data(), &h, sizeof h); }
+    size_t VertsAt() const { return size_t(dtAlign4(sizeof(dtMeshHeader))); }
     size_t PolysAt() const {
         return size_t(dtAlign4(sizeof(dtMeshHeader))) +
                size_t(dtAlign4(int(sizeof(float)) * 3 * Header().vertCount));
@@ -46,12 +47,12 @@ struct TileView {
         return PolysAt() + size_t(dtAlign4(int(sizeof(dtPoly)) * h.polyCount)) +
                size_t(dtAlign4(int(sizeof(dtLink)) * h.maxLinkCount));
     }
-    size_t BvTreeAt() const {
+    size_t DetailTrisAt() const {
         dtMeshHeader h = Header();
         return DetailMeshesAt() + size_t(dtAlign4(int(sizeof(dtPolyDetail)) * h.detailMeshCount)) +
-               size_t(dtAlign4(int(sizeof(float)) * 3 * h.detailVertCount)) +
-               size_t(dtAlign4(4 * h.detailTriCount));
+               size_t(dtAlign4(int(sizeof(float)) * 3 * h.detailVertCount));
     }
+    size_t BvTreeAt() const { return DetailTrisAt() + size_t(dtAlign4(4 * Header().detailTriCount)); }
     template <class T> void Edit(size_t at, const std::function<void(T&)>& change) {
         T v;
         std::memcpy(&v, bytes.data() + at, sizeof v);
@@ -136,6 +137,22 @@ TEST_F(NavMeshCacheTamper, TamperedTileIsRefusedDeletedRebuiltAndLoggedOnce) {
              t.Edit<dtPolyDetail>(t.DetailMeshesAt(), [](dtPolyDetail& d) { d.triBase = 1u << 30; });
          },
          "reaches beyond"},
+        {"detail mesh without triangles",
+         [](TileView& t) {
+             t.Edit<dtPolyDetail>(t.DetailMeshesAt(), [](dtPolyDetail& d) { d.triCount = 0; });
+         },
+         "has no triangles"},
+        {"detail mesh without an edge on the polygon's boundary",
+         [](TileView& t) {
+             dtPolyDetail d{};
+             std::memcpy(&d, t.bytes.data() + t.DetailMeshesAt(), sizeof d);
+             for (unsigned i = 0; i < d.triCount; ++i)
+                 t.bytes[t.DetailTrisAt() + (d.triBase + i) * 4 + 3] = 0;
+         },
+         "no edge on the polygon's boundary"},
+        {"vertex far outside the tile",
+         [](TileView& t) { t.Edit<float>(t.VertsAt(), [](float& x) { x = -2e8f; }); },
+         "outside the tile's bounds"},
         {"bounding-volume leaf beyond the polygons",
          [](TileView& t) { t.Edit<dtBVNode>(t.BvTreeAt(), [](dtBVNode& n) { n.i = 1 << 20; }); },
          "points outside the tree"},
