@@ -8,6 +8,8 @@
 #endif
 
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -52,11 +54,25 @@ bool Application::OpenURL(const std::string& url) {
         // No shell: the opener gets the address as its one argument.
         std::string prog = "xdg-open";
         char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Nothing of the game's but the standard streams reaches the opener, whatever a library left open.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
         pid_t pid = 0;
-        if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
+        int rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
             Log::Error("Could not start the platform opener for " + url);
-        else
-            waitpid(pid, nullptr, WNOHANG);
+        } else {
+            // The opener may run for a while (it can be the browser itself): a thread of its own waits for
+            // it, so that it never stays behind as a zombie.
+            std::thread([pid] {
+                while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+        }
     }
 #endif
     return true;

@@ -43,7 +43,9 @@ bool ShowsRateUs(int level) {
 }
 
 void AddCash() {
-    Prefs::SetInt("AllCash", Prefs::GetInt("AllCash", 0) + kCashAward);
+    // A total near the int limit stays at the limit instead of wrapping to a negative one.
+    const int32_t cash = Prefs::GetInt("AllCash", 0);
+    Prefs::SetInt("AllCash", cash > INT32_MAX - kCashAward ? INT32_MAX : cash + kCashAward);
 }
 } // namespace
 
