@@ -24,7 +24,6 @@ float UIManager::health_01 = 0;
 float UIManager::health_02 = 0;
 
 namespace {
-constexpr int kCashAward = 5000;
 constexpr int kMenuScene = 1;
 constexpr int kLevelSelectScene = 2;
 constexpr int kGameplayScene = 3;
@@ -43,7 +42,7 @@ bool ShowsRateUs(int level) {
 }
 
 void AddCash() {
-    Prefs::SetInt("AllCash", Prefs::GetInt("AllCash", 0) + kCashAward);
+    Prefs::SetInt("AllCash", Prefs::GetInt("AllCash", 0) + UIManager::kCashAward);
 }
 } // namespace
 

@@ -16,9 +16,11 @@ GameContent& GameContent::Load(Engine& engine, const std::string& dataDir, const
     GameContent& gc = engine.Service<GameContent>();
     gc.world = content::WorldContent::Load((dir / "world.json").string());
     std::string user = userSettings;
-    if (user.empty() && !dataDir.empty()) user = dataDir + "/settings.json"; // optional; a missing file is fine
+    if (user.empty() && !dataDir.empty())
+        user = dataDir + "/settings.json"; // optional; a missing file is fine
     gc.settings = content::SettingsContent::Load((dir / "settings.json").string(), user);
     gc.moreGames = content::MoreGamesContent::Load((dir / "moregames.json").string());
+    gc.captions = content::CaptionsContent::Load((dir / "captions.json").string());
     std::ifstream in(dir / "world.json", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -2,6 +2,7 @@
 // The parts of the gameplay scene's builder (GameplayScene.cpp runs them in order). Each part creates its
 // objects from the world content, records what others need in `refs` and wires the mission scripts.
 #include "game/scenes/GameplayRefs.h"
+#include "game/scenes/content/CaptionsContent.h"
 #include "game/scenes/content/WorldContent.h"
 
 namespace cv {
@@ -18,6 +19,7 @@ namespace gameplay {
 struct Build {
     Scene& scene;
     const content::WorldContent& world;
+    const content::CaptionsContent& captions;
     GameplayRefs refs;
     GamePlay* game = nullptr;
     Timer* timer = nullptr;

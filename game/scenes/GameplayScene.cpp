@@ -72,7 +72,8 @@ void StageTriggers(Build& b) {
 }
 
 void BuildGameplayScene(Scene& scene) {
-    Build b{scene, GameContent::Get().world, {}};
+    const GameContent& content = GameContent::Get();
+    Build b{scene, content.world, content.captions, {}};
     b.refs.scene = &scene;
     b.refs.level = mission::LevelIndex();
     GameManagerObject(b);

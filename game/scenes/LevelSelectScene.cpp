@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/rewards/LevelVideo.h"
+#include "game/scenes/GameContent.h"
 #include "game/scenes/UiBuild.h"
 
 namespace cv {
@@ -22,14 +23,16 @@ constexpr float kTopBanner = 90;
 
 // One entry: child 0 the face (selects the level), child 1 the video offer, child 2 the lock cover. The offer
 // and the cover fill the entry on top of the face, so while either shows, a press lands on them instead.
-GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* selection, LevelVideo* video) {
+GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* selection, LevelVideo* video,
+                       const content::CaptionsContent& cap) {
     int col = n % kColumns, row = n / kColumns;
     Vec2 at{-440.0f + 220.0f * float(col), 60.0f - 230.0f * float(row)};
     GameObject* entry = MakeGroup(scene, grid, "Level" + std::to_string(n), Place::Centre({190, 190}, at));
 
     Button* face = MakeButton(scene, entry, "Face", Place::Fill(), "level_button", palette::kPanelLight,
                               "level_button_pressed");
-    MakeLabel(scene, face->gameObject(), "Title", "LEVEL", Place::At({0.5f, 1}, {190, 40}, {0, -10}), 26);
+    MakeLabel(scene, face->gameObject(), "Title", cap.levels.level, Place::At({0.5f, 1}, {190, 40}, {0, -10}),
+              26);
     AddCaption(scene, face->gameObject(), std::to_string(n + 1), Place::Centre({190, 100}, {0, -14}), 76);
     BindClick(face, selection, "LevelSelected", Value(n));
 
@@ -37,7 +40,7 @@ GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* se
                                "video_offer_pressed");
     MakeImage(scene, offer->gameObject(), "Icon", Place::Centre({96, 96}, {0, 18}), "icon_video",
               palette::kText);
-    MakeLabel(scene, offer->gameObject(), "Caption", "WATCH TO UNLOCK",
+    MakeLabel(scene, offer->gameObject(), "Caption", cap.levels.watchToUnlock,
               Place::At({0.5f, 0}, {190, 40}, {0, 10}), 22);
     BindClick(offer, video, "OnWatchVideo", Value(n));
 
@@ -47,6 +50,7 @@ GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* se
 }
 
 void BuildLevelSelectScene(Scene& scene) {
+    const content::CaptionsContent& cap = GameContent::Get().captions;
     GameObject* holder = scene.CreateObject("LevelSelection");
     auto* selection = holder->AddComponent<LevelSelection>();
     auto* video = holder->AddComponent<LevelVideo>();
@@ -56,24 +60,24 @@ void BuildLevelSelectScene(Scene& scene) {
     GameObject* panel = MakeGroup(scene, canvas, "Panel", Place::Fill());
 
     GameObject* grid = MakeGroup(scene, panel, "LevelGrid", Place::Fill());
-    MakeLabel(scene, grid, "Title", "SELECT LEVEL", Place::At({0.5f, 1}, {700, 90}, {0, -kTopBanner - 10}),
+    MakeLabel(scene, grid, "Title", cap.levels.title, Place::At({0.5f, 1}, {700, 90}, {0, -kTopBanner - 10}),
               60, palette::kGold);
     Button* back = MakeButton(scene, grid, "BackBtn", Place::At({0, 1}, {96, 96}, {24, -kTopBanner - 10}),
                               "btn_back", palette::kRed, "btn_back_pressed");
     BindClick(back, selection, "BackBtn");
     for (int n = 0; n < kLevelCount; ++n)
-        selection->Levels.push_back(LevelEntry(scene, grid, n, selection, video));
+        selection->Levels.push_back(LevelEntry(scene, grid, n, selection, video, cap));
 
     GameObject* loading = MakeGroup(scene, panel, "LoadingScreen", Place::Fill());
     MakePanel(scene, loading, "Backdrop", Place::Fill(), palette::kBackdrop, "loading_background");
-    MakeLabel(scene, loading, "Title", "LOADING...", Place::Centre({700, 90}, {0, 70}), 56, palette::kGold);
+    MakeLabel(scene, loading, "Title", cap.levels.loading, Place::Centre({700, 90}, {0, 70}), 56,
+              palette::kGold);
     GameObject* frame = MakePanel(scene, loading, "BarFrame", Place::Centre({840, 60}, {0, -30}),
                                   palette::kTrack, "bar_frame")
                             ->gameObject();
     Image* bar = MakeFillImage(scene, frame, "Loadingbar", Place::Fill({8, 8}, {8, 8}), "loading_fill",
                                palette::kGold, 0, FillMethod::Horizontal, 0);
-    MakeLabel(scene, loading, "Tip", "Hold the van in the marked spot until the bar fills",
-              Place::At({0.5f, 0}, {1000, 50}, {0, 60}), 28);
+    MakeLabel(scene, loading, "Tip", cap.levels.tip, Place::At({0.5f, 0}, {1000, 50}, {0, 60}), 28);
     loading->SetActive(false);
 
     selection->Panel = panel;

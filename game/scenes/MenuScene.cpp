@@ -22,12 +22,12 @@ constexpr float kTopBanner = 90;
 
 // A sub-screen over the dimmed menu: returns the window; the sub-screen itself is window's parent.
 GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
-                      Vec2 windowSize, MainManager* manager) {
+                      Vec2 windowSize, MainManager* manager, Vec2 offset = {}) {
     GameObject* screen = MakeGroup(scene, screens, name, Place::Fill());
     MakePanel(scene, screen, "Dim", Place::Fill(), palette::kDim);
-    GameObject* window =
-        MakePanel(scene, screen, "Window", Place::Centre(windowSize), palette::kPanel, "panel_rounded")
-            ->gameObject();
+    GameObject* window = MakePanel(scene, screen, "Window", Place::Centre(windowSize, offset),
+                                   palette::kPanel, "panel_rounded")
+                             ->gameObject();
     MakeLabel(scene, window, "Title", title, Place::At({0.5f, 1}, {600, 80}, {0, -20}), 52, palette::kGold);
     Button* close = MakeButton(scene, window, "CloseBtn", Place::At({1, 1}, {90, 90}, {-14, -14}),
                                "btn_close", palette::kRed, "btn_close_pressed");
@@ -36,8 +36,8 @@ GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name
     return window;
 }
 
-void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
-    GameObject* window = SubScreen(scene, screens, "SettingsScreen", "SETTINGS", {820, 560}, m);
+void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
+    GameObject* window = SubScreen(scene, screens, "SettingsScreen", cap.menu.settings, {820, 560}, m);
     auto volumeRow = [&](const std::string& name, const std::string& caption, float y, const char* op) {
         MakeLabel(scene, window, name + "Label", caption, Place::At({0, 1}, {200, 90}, {50, y}), 34,
                   palette::kText, TextAnchor::MiddleLeft);
@@ -45,19 +45,20 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
         BindValueChanged(s, m, op);
         return s;
     };
-    m->MusicSlider = volumeRow("Music", "MUSIC", -120, "SetMusic");
-    m->SoundSlider = volumeRow("Sound", "SOUND", -230, "SetSound");
+    m->MusicSlider = volumeRow("Music", cap.settings.music, -120, "SetMusic");
+    m->SoundSlider = volumeRow("Sound", cap.settings.sound, -230, "SetSound");
 
-    MakeLabel(scene, window, "SteeringLabel", "STEERING", Place::At({0.5f, 1}, {600, 50}, {0, -330}), 34);
+    MakeLabel(scene, window, "SteeringLabel", cap.settings.steering,
+              Place::At({0.5f, 1}, {600, 50}, {0, -330}), 34);
     GameObject* steer = MakeGroup(scene, window, "SteerBtn", Place::At({0.5f, 0}, {720, 130}, {0, 40}));
     struct Option {
         const char* name;
         const char* sprite;
-        const char* caption;
+        const std::string& caption;
     };
-    const std::array<Option, 3> options{{{"Wheel", "steer_wheel", "WHEEL"},
-                                         {"Buttons", "steer_buttons", "BUTTONS"},
-                                         {"Tilt", "steer_tilt", "TILT"}}};
+    const std::array<Option, 3> options{{{"Wheel", "steer_wheel", cap.settings.wheel},
+                                         {"Buttons", "steer_buttons", cap.settings.buttons},
+                                         {"Tilt", "steer_tilt", cap.settings.tilt}}};
     for (int i = 0; i < int(options.size()); ++i) {
         Button* b = MakeButton(scene, steer, options[size_t(i)].name,
                                Place::Centre({200, 120}, {-240.0f + 240.0f * i, 0}),
@@ -72,8 +73,8 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
     m->SteerBtn = steer;
 }
 
-void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m) {
-    GameObject* window = SubScreen(scene, screens, "MoreGamesScreen", "MORE GAMES", {920, 520}, m);
+void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
+    GameObject* window = SubScreen(scene, screens, "MoreGamesScreen", cap.menu.moreGames, {920, 520}, m);
     GameObject* panel = MakeGroup(scene, window, "IconsPanel", Place::Centre({860, 260}, {0, -10}));
     auto* icons = panel->AddComponent<AllGameIcons>();
     const auto& catalogue = GameContent::Get().moreGames;
@@ -88,35 +89,35 @@ void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m) {
         BindClick(b, icons, ops[i]);
         icons->GameImages.push_back(b->gameObject());
     }
-    MakeLabel(scene, window, "Hint", "Tap a game to see it on the store",
-              Place::At({0.5f, 0}, {800, 40}, {0, 24}), 26);
+    MakeLabel(scene, window, "Hint", cap.menu.moreGamesHint, Place::At({0.5f, 0}, {800, 40}, {0, 24}), 26);
 }
 
 void BuildMenuScene(Scene& scene) {
+    const content::CaptionsContent& cap = GameContent::Get().captions;
     GameObject* holder = scene.CreateObject("MainManager");
     auto* m = holder->AddComponent<MainManager>();
 
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
     MakePanel(scene, canvas, "Background", Place::Fill(), palette::kBackdrop, "menu_background");
-    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 100}, {0, -kTopBanner - 10}), 76,
-              palette::kGold);
+    MakeLabel(scene, canvas, "Title", cap.menu.title, Place::At({0.5f, 1}, {800, 100}, {0, -kTopBanner - 10}),
+              76, palette::kGold);
 
     GameObject* main = MakeGroup(scene, canvas, "MainPanel", Place::Fill());
     Button* play = MakeButton(scene, main, "PlayBtn", Place::Centre({230, 230}, {0, 25}), "btn_play",
                               palette::kGreen, "btn_play_pressed");
     BindClick(play, m, "PlayGame");
-    MakeLabel(scene, main, "PlayLabel", "PLAY", Place::Centre({300, 50}, {0, -122}), 40);
+    MakeLabel(scene, main, "PlayLabel", cap.menu.play, Place::Centre({300, 50}, {0, -122}), 40);
     struct Round {
         const char* name;
         const char* sprite;
-        const char* caption;
+        const std::string& caption;
         Color colour;
     };
-    const std::array<Round, 5> row{{{"SettingsBtn", "btn_settings", "SETTINGS", palette::kBlue},
-                                    {"MoreGamesBtn", "btn_more_games", "MORE GAMES", palette::kGold},
-                                    {"RateUsBtn", "btn_rate", "RATE US", palette::kGold},
-                                    {"MoreAppsBtn", "btn_more_apps", "MORE APPS", palette::kBlue},
-                                    {"ExitBtn", "btn_exit", "EXIT", palette::kRed}}};
+    const std::array<Round, 5> row{{{"SettingsBtn", "btn_settings", cap.menu.settings, palette::kBlue},
+                                    {"MoreGamesBtn", "btn_more_games", cap.menu.moreGames, palette::kGold},
+                                    {"RateUsBtn", "btn_rate", cap.menu.rateUs, palette::kGold},
+                                    {"MoreAppsBtn", "btn_more_apps", cap.menu.moreApps, palette::kBlue},
+                                    {"ExitBtn", "btn_exit", cap.menu.exit, palette::kRed}}};
     std::array<Button*, 5> buttons{};
     for (size_t i = 0; i < row.size(); ++i) {
         float x = -440.0f + 220.0f * float(i);
@@ -127,8 +128,8 @@ void BuildMenuScene(Scene& scene) {
     }
 
     GameObject* screens = MakeGroup(scene, canvas, "Screens", Place::Fill());
-    BuildSettings(scene, screens, m);
-    BuildMoreGames(scene, screens, m);
+    BuildSettings(scene, screens, m, cap);
+    BuildMoreGames(scene, screens, m, cap);
     screens->SetActive(false);
 
     BindClick(buttons[0], m, "BtnEvent", Value(0));
