@@ -133,6 +133,8 @@ void UIManager::LevelComplete() {
     Time::SetTimeScale(0);
     if (GamePlay* game = Game()) Show(game->FPControl, false);
     AddCash();
+    // The result screen shows the new total at once, not only from the next level on.
+    GetCash();
     if (Time_text)
         if (Timer* t = ui_manager ? ui_manager->GetComponent<Timer>() : nullptr)
             Time_text->text = t->levelCompTime;
@@ -157,6 +159,7 @@ void UIManager::AllLevelComplete() {
     Time::SetTimeScale(0);
     if (GamePlay* game = Game()) Show(game->FPControl, false);
     AddCash();
+    GetCash();
     Show(ScreenAt(kAllComplete), true);
 }
 

@@ -265,6 +265,25 @@ TEST(MissionFlow, ResultsAreSentToAnalyticsAndCompletionRequestsAnInterstitial) 
     EXPECT_EQ(Shows(d("ads"), "interstitial"), 1);
 }
 
+TEST(MissionFlow, TheCashLabelShowsTheNewTotalOnTheResultScreen) {
+    struct Case {
+        int level, screen;
+    } cases[] = {{0, 3}, {9, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        MissionSession d;
+        d("setpref AllCash int 1200");
+        d.Open(c.level);
+        EXPECT_EQ(d("get UIManager.Cash_text.text"), "1200");
+        d.CloseDialog();
+        for (int s = 0; s < d.StageCount(); ++s)
+            d.PlayStage(s);
+        ASSERT_TRUE(d.ScreenShown(c.screen));
+        EXPECT_EQ(d("pref AllCash"), (json{{"int", 6200}}));
+        EXPECT_EQ(d("get UIManager.Cash_text.text"), "6200") << "not only from the next level on";
+    }
+}
+
 TEST(MissionFlow, EveryTimeUpSendsTheFailedEventAndTheRewardedMinuteContinuesTheLevel) {
     MissionSession d;
     LaunchInto(d, 3);
