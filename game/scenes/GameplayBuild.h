@@ -40,6 +40,8 @@ void BuildVehicles(Build& b);
 void BuildLevels(Build& b);
 // The driving and character cameras and the on-foot character.
 void BuildCharacterAndCameras(Build& b);
+// The arrow over the van or the character toward the current target (after the UI: it writes a HUD label).
+void BuildGoalArrow(Build& b);
 // The in-level UI: HUD, control panels, screens; binds every control to its operation.
 void BuildUi(Build& b);
 

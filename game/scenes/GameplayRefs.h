@@ -52,6 +52,13 @@ struct GameplayGangsterRefs {
     GameObject* gunFire = nullptr; // hidden child: NavMeshManager.Gun
 };
 
+// A stage's spots: stage child 0, child 1's child 1 and child 2.
+struct GameplayStageRefs {
+    GameObject* park = nullptr;   // trigger tagged "park"
+    GameObject* errand = nullptr; // trigger tagged "pick" or "drop"
+    GameObject* ride = nullptr;   // trigger tagged "ride"
+};
+
 // `Gangsters` child n: the gangster object of level n.
 struct GameplayGangRefs {
     GameObject* object = nullptr; // hidden at start; GamePlay shows it from stage 1 on
@@ -114,16 +121,19 @@ struct GameplayRefs {
     GameplayCarControlRefs car;
     GameplayShootingRefs shooting;
 
-    GameObject* vehiclesRoot = nullptr;  // GamePlay.Vehicles
-    GameplayVehicleRefs vehicles[2];     // [0] levels 0..5, [1] levels 6..9
-    GameObject* character = nullptr;     // GamePlay.Third_person
-    GameObject* levels = nullptr;        // GamePlay.Levels
-    GameObject* gangstersRoot = nullptr; // GamePlay.Gangsters
-    std::vector<GameplayGangRefs> gangs; // [n] = level n's gangster object
+    GameObject* vehiclesRoot = nullptr;                 // GamePlay.Vehicles
+    GameplayVehicleRefs vehicles[2];                    // [0] levels 0..5, [1] levels 6..9
+    GameObject* character = nullptr;                    // GamePlay.Third_person
+    GameObject* levels = nullptr;                       // GamePlay.Levels
+    std::vector<std::vector<GameplayStageRefs>> stages; // [n][s] = level n's stage s
+    GameObject* gangstersRoot = nullptr;                // GamePlay.Gangsters
+    std::vector<GameplayGangRefs> gangs;                // [n] = level n's gangster object
 
-    GameObject* mainCam = nullptr;      // GamePlay.MainCam: Camera + VehicleCameraController
-    GameObject* characterCam = nullptr; // GamePlay.CharacterCam: Camera + VehicleCameraController, hidden
-    GameObject* minimap = nullptr;      // GamePlay.Minimap; child 0 carries the Minimap
+    GameObject* mainCam = nullptr;       // GamePlay.MainCam: Camera + VehicleCameraController
+    GameObject* characterCam = nullptr;  // GamePlay.CharacterCam: Camera + VehicleCameraController, hidden
+    GameObject* minimap = nullptr;       // GamePlay.Minimap; child 0 carries the Minimap
+    GameObject* goalArrow = nullptr;     // GoalArrow: the way to the current target, with its HUD label
+    GameObject* distancePanel = nullptr; // the HUD panel of the distance label
 
     std::vector<GameObject*> trafficCars; // each with a PathFollower, tag "traffic"; child 0 is its stop zone
 };

@@ -82,6 +82,7 @@ void BuildGameplayScene(Scene& scene) {
     BuildVehicles(b);
     BuildCharacterAndCameras(b);
     BuildUi(b);
+    BuildGoalArrow(b);
     StageTriggers(b);
     GameplayHooks::RunAll(b.refs);
 }

@@ -103,6 +103,13 @@ void Hud(Build& b, GameObject* canvas) {
     uibuild::AddCaption(s, park->gameObject(), b.captions.gameplay.parking, 26);
     park->gameObject()->SetActive(false);
     b.refs.parkBar = park->gameObject();
+
+    // The distance to the current target, right of the clock; child 0 is the label the goal arrow writes.
+    Image* distance = uibuild::MakePanel(s, canvas, "Distance", Place::At(kTop, {150, 56}, {195, -28}),
+                                         pal::kPanel, "panel_round");
+    uibuild::MakeLabel(s, distance->gameObject(), "Metres", "", Place::Fill(), 32, pal::kGold);
+    distance->gameObject()->SetActive(false);
+    b.refs.distancePanel = distance->gameObject();
 }
 
 void CarControls(Build& b, GameObject* canvas) {
