@@ -38,7 +38,8 @@ void BuildWorld(Build& b);
 void BuildVehicles(Build& b);
 // `Levels` with their stages, and `Gangsters`.
 void BuildLevels(Build& b);
-// The driving and character cameras and the on-foot character.
+// The driving and character cameras, the on-foot character with its orbit camera rig, and the free-look
+// camera above each van.
 void BuildCharacterAndCameras(Build& b);
 // The arrow over the van or the character toward the current target (after the UI: it writes a HUD label).
 void BuildGoalArrow(Build& b);

@@ -11,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TouchButton.h"
 #include "engine/ui/TouchJoystick.h"
+#include "game/driving/LookButton.h"
+#include "game/driving/MouseDrag.h"
 #include "game/frontend/Sounds.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/Timer.h"
@@ -160,6 +162,15 @@ void CarControls(Build& b, GameObject* canvas) {
     uibuild::BindClick(cam, b.ui, "CameraSetting");
     c.cameraButton = cam->gameObject();
 
+    // Child 5: held, the free-look camera over the van shows and the finger turns it; above the brake.
+    Image* look = uibuild::MakePanel(s, c.panel, "Look", Place::At(kBottomRight, {120, 90}, {-210, 240}),
+                                     pal::kPanelLight, "btn_plain");
+    uibuild::AddCaption(s, look->gameObject(), b.captions.gameplay.look, 26);
+    c.look = look->gameObject();
+    auto* lookButton = c.look->AddComponent<LookButton>();
+    auto* lookTrigger = c.look->AddComponent<EventTrigger>();
+    lookTrigger->AddBinding(EventTriggerType::PointerDown, lookButton, "Press");
+    lookTrigger->AddBinding(EventTriggerType::PointerUp, lookButton, "Release");
     b.ui->CarControls = c.panel;
 }
 
@@ -224,10 +235,37 @@ void ShootingControls(Build& b, GameObject* canvas) {
                            Color::White(), "btn_zoom");
     zoom->gameObject()->AddComponent<TouchButton>()->buttonName = "Zoom";
     sh.shootControls->SetActive(false);
+    // A ring under the finger while aiming: MouseDrag keeps it (and its own point) at the pointer. It lets
+    // presses through to the aiming surface.
+    sh.pointerMarker = uibuild::MakeGroup(s, sh.fpControl, "PointerMarker", Place::At(kBottomLeft, {10, 10}));
+    sh.pointerRing = uibuild::MakeImage(s, sh.fpControl, "PointerRing", Place::At(kBottomLeft, {90, 90}),
+                                        "joystick_knob", Color{1, 1, 1, 0.45f})
+                         ->gameObject();
+    sh.pointerMarker->AddComponent<MouseDrag>()->img = sh.pointerRing;
     sh.fpControl->SetActive(false);
 
     sh.panel = uibuild::MakeGroup(s, canvas, "Shootingcontrol", Place::Fill());
     sh.fire = HoldControl(s, sh.panel, "Fire", Place::At(kBottomRight, {180, 180}, {-60, 60}), "btn_fire");
+    // The sidearm beside the gun, for the gunfight levels: weaker, at the gunfight's first gangster.
+    Image* pistol = uibuild::MakePanel(s, sh.panel, "Pistol", Place::At(kBottomRight, {150, 100}, {-270, 70}),
+                                       pal::kPanelLight, "btn_plain");
+    uibuild::AddCaption(s, pistol->gameObject(), b.captions.gameplay.pistol, 28);
+    pistol->gameObject()->AddComponent<EventTrigger>();
+    sh.pistol = pistol->gameObject();
+    sh.pistol->SetActive(false);
+    // The gunfight's gangsters with their health, under the minimap.
+    for (int i = 0; i < 2; ++i) {
+        Image* row = uibuild::MakePanel(s, sh.panel, "GangHealth" + std::to_string(i + 1),
+                                        Place::At(kTopLeft, {260, 46}, {20, -382.0f - 54.0f * float(i)}),
+                                        pal::kPanel, "panel_round");
+        uibuild::MakeLabel(s, row->gameObject(), "Name",
+                           b.captions.gameplay.gangster + " " + std::to_string(i + 1),
+                           Place::Fill({16, 0}, {80, 0}), 26, pal::kText, TextAnchor::MiddleLeft);
+        uibuild::MakeLabel(s, row->gameObject(), "Health", "", Place::Fill({180, 0}, {14, 0}), 28, pal::kRed,
+                           TextAnchor::MiddleRight);
+        row->gameObject()->SetActive(false);
+        sh.gangHealthRows.push_back(row->gameObject());
+    }
     sh.panel->SetActive(false);
     b.ui->Shootingcontrol = sh.panel;
 }
