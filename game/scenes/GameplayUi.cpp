@@ -11,12 +11,16 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TouchButton.h"
 #include "engine/ui/TouchJoystick.h"
+#include "game/ads/AdShower.h"
+#include "game/ads/Banner.h"
+#include "game/ads/ShowAds.h"
 #include "game/driving/LookButton.h"
 #include "game/driving/MouseDrag.h"
 #include "game/frontend/Sounds.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/Timer.h"
 #include "game/mission/UIManager.h"
+#include "game/rewards/RewardedVideo.h"
 #include "game/rewards/TimesUpVideo.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/UiBuild.h"
@@ -342,8 +346,9 @@ void Screens(Build& b, GameObject* canvas) {
     uibuild::BindClick(LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, cap.resume), ui,
                        "Resume", Value(screen));
 
-    // 2: level failed, with the time's-up continue offer.
+    // 2: level failed, with the time's-up continue offer; an interstitial when it opens.
     w = MakeScreen(s, screens, "LevelFailed", {820, 520}, cap.levelFailed, pal::kRed, &screen);
+    screen->AddComponent<ShowAds>();
     AudioSource* failedMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_failed", false, true);
     uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
                                       pal::kBlue, cap.home),
@@ -356,8 +361,9 @@ void Screens(Build& b, GameObject* canvas) {
     uibuild::BindClick(offer, b.timesUp, "Watch");
     ui->TimesUpOffer = offer->gameObject();
 
-    // 3: level complete.
+    // 3: level complete, with the top banner while it shows and a video to support the game.
     w = MakeScreen(s, screens, "LevelComplete", {860, 540}, cap.levelComplete, pal::kGreen, &screen);
+    screen->AddComponent<Banner>()->isBanner = true;
     AudioSource* completeMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_complete", false, true);
     uibuild::MakeLabel(s, w, "Reward", reward, Place::Centre({500, 80}, {0, 100}), 56, pal::kGold);
     uibuild::MakeLabel(s, w, "TimeLabel", cap.time, Place::Centre({200, 70}, {-120, 20}), 34, pal::kText,
@@ -368,9 +374,15 @@ void Screens(Build& b, GameObject* canvas) {
     uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui, "Retry",
                        Value(screen));
     uibuild::BindClick(LabelledButton(s, w, "Next", right, "btn_next", pal::kGreen, cap.next), ui, "Next");
+    Button* support = LabelledButton(s, w, "SupportVideo", Place::Centre({460, 90}, {0, -82}), "btn_video",
+                                     pal::kOfferTint, cap.support, 28);
+    uibuild::BindClick(support, support->gameObject()->AddComponent<RewardedVideo>(), "showRewardedVideo");
 
-    // 4: all levels complete.
+    // 4: all levels complete; half a second after it opens, the top banner and an interstitial.
     w = MakeScreen(s, screens, "AllLevelsComplete", {860, 520}, cap.allComplete, pal::kGold, &screen);
+    auto* endAds = screen->AddComponent<AdShower>();
+    endAds->ShowBanner = true;
+    endAds->ShowIntestitial = true;
     AudioSource* allMusic = uibuild::MakeAudio(s, screen, "Music", "music_all_complete", false, true);
     uibuild::MakeLabel(s, w, "Reward", reward, Place::Centre({500, 80}, {0, 60}), 56, pal::kGold);
     uibuild::MakeLabel(s, w, "Thanks", cap.thanks, Place::Centre({760, 70}, {0, -20}), 30, pal::kText);

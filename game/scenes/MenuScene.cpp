@@ -1,5 +1,6 @@
-// The menu scene: the main panel (spinning play button and a row of round buttons), the settings sub-screen
-// (volumes and steering option) and the more-games sub-screen, all driven by MainManager.
+// The menu scene: the main panel (spinning play button, a row of round buttons and the support-us video), the
+// settings sub-screen (volumes and steering option, with the rectangle banner while it is open) and the
+// more-games sub-screen, all driven by MainManager.
 #include <array>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "game/ads/AdShower.h"
+#include "game/frontend/AdsBridge.h"
 #include "game/frontend/AllGameIcons.h"
 #include "game/frontend/MainManager.h"
 #include "game/scenes/GameContent.h"
@@ -36,8 +39,15 @@ GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name
     return window;
 }
 
+// The rectangle banner's size on the reference canvas: the window keeps to the right of it.
+constexpr Vec2 kRectBanner{300, 250};
+
 void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
-    GameObject* window = SubScreen(scene, screens, "SettingsScreen", cap.menu.settings, {820, 560}, m);
+    GameObject* window = SubScreen(scene, screens, "SettingsScreen", cap.menu.settings, {820, 560}, m,
+                                   {kRectBanner.x * 0.5f - 60, 0});
+    // Open, the rectangle banner shows at the bottom left instead of the top banner, which comes back when it
+    // closes.
+    window->Parent()->AddComponent<AdShower>()->ShowRectBanner = true;
     auto volumeRow = [&](const std::string& name, const std::string& caption, float y, const char* op) {
         MakeLabel(scene, window, name + "Label", caption, Place::At({0, 1}, {200, 90}, {50, y}), 34,
                   palette::kText, TextAnchor::MiddleLeft);
@@ -126,6 +136,14 @@ void BuildMenuScene(Scene& scene) {
         MakeLabel(scene, main, std::string(row[i].name) + "Label", row[i].caption,
                   Place::At({0.5f, 0}, {210, 40}, {x, 22}), 26);
     }
+
+    // A video to support the game, right of the play button: the ad service's countdown offer of a rewarded
+    // interstitial, or a plain interstitial when it has none.
+    Button* support = MakeButton(scene, main, "SupportBtn", Place::At({1, 0.5f}, {130, 130}, {-110, 25}),
+                                 "btn_video", palette::kOfferTint);
+    MakeLabel(scene, main, "SupportBtnLabel", cap.menu.support, Place::At({1, 0.5f}, {210, 40}, {-70, -62}),
+              26);
+    support->AddClickListener([] { frontend::ShowRewardedInterstitialOffer(); });
 
     GameObject* screens = MakeGroup(scene, canvas, "Screens", Place::Fill());
     BuildSettings(scene, screens, m, cap);

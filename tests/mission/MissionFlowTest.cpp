@@ -293,6 +293,10 @@ TEST(MissionFlow, EveryTimeUpSendsTheFailedEventAndTheRewardedMinuteContinuesThe
     ASSERT_TRUE(d.ScreenShown(2));
     EXPECT_EQ(d("events"), (json{"kzt_level_3_failed"}));
     EXPECT_FALSE(d.ScreenShown(5));
+    // The failed screen asks for an interstitial as it opens; the player closes it first.
+    EXPECT_EQ(Shows(d("ads"), "interstitial"), 1);
+    d("adsim close");
+    d("frames 2");
 
     // The continue offer, once the ad plug-ins are up: a rewarded video gives the clock one more minute.
     d("set PluginsInitialization.isPluginInitialized true");
