@@ -265,6 +265,16 @@ TEST(MissionFlow, ResultsAreSentToAnalyticsAndCompletionRequestsAnInterstitial) 
     EXPECT_EQ(Shows(d("ads"), "interstitial"), 1);
 }
 
+TEST(MissionFlow, TheGameplaySceneHasOneStageDriver) {
+    // The parking-stage manager would drive the same levels and stages beside the mission controller.
+    for (int level : {0, 6}) {
+        MissionSession d;
+        d.Open(level);
+        EXPECT_TRUE(d.Raw("get GamePlay").value("ok", false)) << "level " << level;
+        EXPECT_FALSE(d.Raw("get GameManager").value("ok", true)) << "level " << level;
+    }
+}
+
 TEST(MissionFlow, TheCashLabelShowsTheNewTotalOnTheResultScreen) {
     struct Case {
         int level, screen;
