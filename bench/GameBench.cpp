@@ -62,12 +62,31 @@ int TrafficCarsInScene(Engine& e) {
     return n;
 }
 
-// Loads the level and plays it, untimed, until its gangsters are out and fighting. False when the level ended
-// first or the fight never began.
-bool PlayUntilGunfight(Engine& engine, AutoPlayer& player) {
+// Where the van waits for the gunfight of level 9: inside its gang zone on the way to the second stage's
+// parking spot, heading there (west), as the autopilot drives in.
+constexpr int kGunfightStage = 1;
+constexpr float kWestYaw = 270;
+
+// Sets up the gunfight of level 9 through the game's own scripts instead of playing up to it: the level is
+// loaded and its objective closed, the mission controller moves on to the stage whose gang zone holds the
+// fight, the van is put into that zone (its trigger opens the gang warning) and the autopilot confirms the
+// warning, which releases the gangsters and hands the van to its agent. A few frames instead of minutes of
+// play. False when the fight did not begin.
+bool SetUpGunfight(Engine& engine, AutoPlayer& player) {
     player.PlayLevel(kGunfightLevel, {}, 0); // loads the scene and runs its first frame
     GamePlay* gp = FindGamePlay(engine);
-    for (long frame = 0; gp && frame < 60L * 900; ++frame) {
+    if (!gp || !gp->Van || !gp->Gangsters) return false;
+    GameObject* gang = gp->Gangsters->Child(kGunfightLevel);
+    GameObject* zone = gang ? gang->Child(0) : nullptr;
+    if (!zone) return false;
+    for (int frame = 0; frame < 10 && gp->c_level < kGunfightStage; ++frame) {
+        if (!player.Step()) return false; // closes the objective dialog
+        if (frame == 2) gp->NextLevelParking();
+    }
+    Transform& van = gp->Van->transform();
+    Vec3 at = zone->transform().Position();
+    van.SetPositionAndRotation({at.x, van.Position().y, at.z}, Quat::Euler(0, kWestYaw, 0));
+    for (long frame = 0; frame < 600; ++frame) {
         if (FightingGangsters(*gp) == 2) return true;
         if (!player.Step()) return false;
     }
@@ -82,8 +101,8 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
     rig.SetTrafficCars(cars);
     Engine& engine = rig.engine();
     auto player = std::make_unique<AutoPlayer>(engine);
-    if (!PlayUntilGunfight(engine, *player)) {
-        state.SkipWithError("level 9 never reached its gunfight with two gangsters");
+    if (!SetUpGunfight(engine, *player)) {
+        state.SkipWithError("level 9 did not set up its gunfight with two gangsters");
         return;
     }
     if (TrafficCarsInScene(engine) != cars) {
@@ -97,7 +116,7 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
             // The fight is over (won or lost) or the level ended: begin it again, untimed.
             state.PauseTiming();
             player = std::make_unique<AutoPlayer>(engine);
-            fighting = PlayUntilGunfight(engine, *player);
+            fighting = SetUpGunfight(engine, *player);
             ++restarts;
             state.ResumeTiming();
             if (!fighting) break;

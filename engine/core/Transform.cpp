@@ -19,8 +19,28 @@ void Transform::SetLocalScale(Vec3 s) {
 
 void Transform::CacheWorld() const {
     if (cached_ && cachedVersion_ == version_) return;
-    worldPos_ = parent_ ? parent_->TransformPoint(localPos_) : localPos_;
-    worldRot_ = parent_ ? (parent_->Rotation() * localRot_).Normalized() : localRot_;
+    const Quat& q = localRot_;
+    // The local rotation as a matrix, its columns scaled: the local linear map.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y,
+                wz = q.w * q.z;
+    Vec3 axis[3] = {Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x,
+                    Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y,
+                    Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z};
+    if (parent_) {
+        parent_->CacheWorld();
+        const Vec3* p = parent_->worldAxis_;
+        auto linear = [p](Vec3 v) { return p[0] * v.x + p[1] * v.y + p[2] * v.z; };
+        worldPos_ = linear(localPos_) + parent_->WorldPosition();
+        worldRot_ = (parent_->WorldRotation() * localRot_).Normalized();
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = linear(axis[i]);
+    } else {
+        worldPos_ = localPos_;
+        worldRot_ = localRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = axis[i];
+    }
     cachedVersion_ = version_;
     cached_ = true;
 }
@@ -96,8 +116,8 @@ void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRot_ * local.Scaled(localScale_) + localPos_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    CacheWorld();
+    return worldAxis_[0] * local.x + worldAxis_[1] * local.y + worldAxis_[2] * local.z + worldPos_;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -78,6 +78,9 @@ class Transform {
     // this transform's version moves on.
     void CacheWorld() const;
     void ForgetWorld();
+    // The cached world pose (CacheWorld first); roots keep it too.
+    const Vec3& WorldPosition() const { return worldPos_; }
+    const Quat& WorldRotation() const { return worldRot_; }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -91,6 +94,9 @@ class Transform {
     mutable unsigned cachedVersion_ = 0;
     mutable Vec3 worldPos_{};
     mutable Quat worldRot_{};
+    // Columns of the world linear map (rotation and scale of the whole chain): a point goes to world space
+    // in one product instead of a walk up the parents.
+    mutable Vec3 worldAxis_[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 };
 
 } // namespace cv

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace cv {
 
@@ -60,6 +61,11 @@ Obb Collider::WorldBox() const {
     Vec3 c, half;
     LocalBox(s, c, half);
     return Obb::From(transform().TransformPoint(c), transform().Rotation(), half);
+}
+
+bool Collider::InSimulation() const {
+    if (!world_ || !shape_ || asTrigger_) return false;
+    return attached_ ? attached_->InSimulation() : object_ && !dormant_;
 }
 
 void Collider::RefreshBox() {
