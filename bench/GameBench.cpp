@@ -131,8 +131,11 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
     Log::Clear();
     state.counters["cars"] = cars;
     state.counters["restarts"] = double(restarts);
-    if (auto* physics = engine.ActiveScene() ? engine.ActiveScene()->System<PhysicsWorld>() : nullptr)
+    if (auto* physics = engine.ActiveScene() ? engine.ActiveScene()->System<PhysicsWorld>() : nullptr) {
         state.counters["colliders"] = double(physics->ColliderCount());
+        // Traffic cars inside Bullet's world at the end: only those near a dynamic body.
+        state.counters["cars_in_bullet"] = double(physics->SimulatedMoverCount());
+    }
 }
 BENCHMARK(BM_GunfightSimulationFrame)
     ->ArgName("cars")
@@ -140,6 +143,7 @@ BENCHMARK(BM_GunfightSimulationFrame)
     ->Arg(20)
     ->Arg(200)
     ->Arg(2000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 

@@ -1,18 +1,103 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (release preset) and runs them: the table on the terminal, the figures in
-# bench/report.json, then each figure next to its target.
-# Usage: scripts/bench.sh [GOOGLE BENCHMARK FLAGS...]   e.g. scripts/bench.sh --benchmark_filter=BM_Ui
+# Builds the benchmarks (release preset) and runs them: the tables on the terminal, the figures in
+# bench/report.json, then each figure next to its target. The benchmarks run in groups side by side (each
+# group is one process on one core; the rendered frames use a few more), and so does the peer engine's
+# scene when its folder (../shared/peer-godot, or $CASHVAN_PEER_DIR) and its package are there.
+# Usage: scripts/bench.sh                                 everything, in groups
+#        scripts/bench.sh [GOOGLE BENCHMARK FLAGS...]     one process, e.g. --benchmark_filter=BM_Ui
 set -euo pipefail
 
+start=$(date +%s%N)
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-# The window packages too: the rendered frame is measured under a virtual display.
-bash scripts/setup.sh --with-window
+root=$(pwd)
+peer_dir=${CASHVAN_PEER_DIR:-$root/../shared/peer-godot}
+
+# The window packages too: the rendered frame is measured under a virtual display. The peer's engine only
+# when its scene is there to run.
+setup=(--with-window)
+[[ -x "$peer_dir/run.sh" ]] && setup+=(--with-peer)
+bash scripts/setup.sh "${setup[@]}"
 cmake --preset release >/dev/null
 # The game itself as well: the rendered-frame and memory figures run it as a child process.
-cmake --build --preset release -j"$(nproc)" --target cashvan_bench cashvan
+cmake --build --preset release -j"${JOBS:-$(nproc)}" --target cashvan_bench cashvan
 
+bench=build/release/cashvan_bench
 report=bench/report.json
-build/release/cashvan_bench --benchmark_out="$report" --benchmark_out_format=json "$@"
+if [[ $# -gt 0 ]]; then
+    "$bench" --benchmark_out="$report" --benchmark_out_format=json "$@"
+    echo
+    echo "Figures against their targets (from $report):"
+    "$bench" --summary "$report"
+    exit 0
+fi
+
+out=$(mktemp -d /tmp/cashvan-bench.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+
+# The peer first: it is the longest single run.
+peer_args=()
+peer_pid=""
+if [[ ! -x "$peer_dir/run.sh" ]]; then
+    peer_args=(--peer-skipped "no peer scene at $peer_dir")
+elif ! command -v godot3-server >/dev/null; then
+    peer_args=(--peer-skipped "godot3-server is not installed (scripts/setup.sh --with-peer)")
+else
+    OUT="$out/peer" bash "$peer_dir/run.sh" >"$out/peer.md" 2>"$out/peer.log" &
+    peer_pid=$!
+fi
+
+# Every benchmark in exactly one group; what no group names goes to the last one.
+groups=(
+    "traffic-small:^BM_GunfightSimulationFrame/cars:(0|20|200)/"
+    "traffic-large:^BM_GunfightSimulationFrame/cars:(2000|10000)/"
+    "play:^BM_HeadlessPlaythrough"
+    "load:^BM_GameplaySceneLoad"
+    "render:^BM_RenderedFrameXvfb/"
+    "render-lighter:^BM_RenderedFrameXvfbLighter"
+    "memory:^BM_PeakResidentMemoryDuringPlay"
+)
+named=""
+for g in "${groups[@]}"; do named+="${named:+|}(${g#*:})"; done
+rest=$("$bench" --benchmark_list_tests | grep -Ev "$named" | sed 's/[][().*+?^$|\\]/\\&/g; s/^/^/; s/$/$/' |
+    paste -sd'|' || true)
+[[ -n "$rest" ]] && groups+=("rest:$rest")
+
+pids=()
+names=()
+for g in "${groups[@]}"; do
+    name=${g%%:*}
+    "$bench" --benchmark_filter="${g#*:}" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+        >"$out/$name.txt" 2>"$out/$name.err" &
+    pids+=($!)
+    names+=("$name")
+done
+failed=0
+for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        echo "bench: group ${names[$i]} failed:" >&2
+        tail -n 20 "$out/${names[$i]}.err" >&2
+        failed=1
+    fi
+    cat "$out/${names[$i]}.txt"
+done
+if [[ -n "$peer_pid" ]]; then
+    if wait "$peer_pid" && [[ -f "$out/peer/runs.csv" ]]; then
+        echo
+        echo "Peer engine (Godot 3.2 headless, Bullet), same run:"
+        cat "$out/peer.md"
+        peer_args=(--peer "$out/peer/runs.csv")
+    else
+        tail -n 20 "$out/peer.log" >&2
+        peer_args=(--peer-skipped "the peer's runner failed")
+    fi
+fi
+
+elapsed=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
+jsons=()
+for name in "${names[@]}"; do [[ -s "$out/$name.json" ]] && jsons+=("$out/$name.json"); done
+"$bench" --merge "$report" "${peer_args[@]}" --elapsed "$elapsed" "${jsons[@]}"
 echo
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Figures against their targets (from $report):"
-build/release/cashvan_bench --summary "$report"
+"$bench" --summary "$report"
+exit "$failed"

@@ -41,6 +41,7 @@ void Transform::CacheWorld() const {
         for (int i = 0; i < 3; ++i)
             worldAxis_[i] = axis[i];
     }
+    plain_ = worldAxis_[0] == Vec3{1, 0, 0} && worldAxis_[1] == Vec3{0, 1, 0} && worldAxis_[2] == Vec3{0, 0, 1};
     cachedVersion_ = version_;
     cached_ = true;
 }
@@ -80,6 +81,14 @@ void Transform::SetRotation(Quat q) {
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     q = q.Normalized();
+    if (parent_) parent_->CacheWorld();
+    if (parent_ && parent_->plain_) {
+        // Under a parent that only moves its children (a folder of traffic cars): no inverse to work out.
+        localPos_ = p - parent_->worldPos_;
+        localRot_ = q;
+        Changed();
+        return;
+    }
     localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRot_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
     Changed();

@@ -97,6 +97,7 @@ class Transform {
     // Columns of the world linear map (rotation and scale of the whole chain): a point goes to world space
     // in one product instead of a walk up the parents.
     mutable Vec3 worldAxis_[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mutable bool plain_ = true; // the world linear map is the identity
 };
 
 } // namespace cv

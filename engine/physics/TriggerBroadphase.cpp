@@ -184,6 +184,25 @@ uint32_t TriggerBroadphase::NextStamp() {
     return stamp_;
 }
 
+bool TriggerBroadphase::SegmentMeets(Vec3 from, Vec3 d, float r, const Aabb& box) {
+    const float lo[3] = {box.min.x - r, box.min.y - r, box.min.z - r};
+    const float hi[3] = {box.max.x + r, box.max.y + r, box.max.z + r};
+    const float o[3] = {from.x, from.y, from.z}, v[3] = {d.x, d.y, d.z};
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (v[i] == 0) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - o[i]) / v[i], b = (hi[i] - o[i]) / v[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 bool TriggerBroadphase::Touches(const Collider& t, const Collider& s) {
     bool touch = t.kind_ == ColliderKind::Sphere ? SphereOverlaps(t.box_.center, t.box_.half.x, s.box_)
                                                  : Overlaps(t.box_, s.box_);

@@ -42,6 +42,8 @@ class TriggerBroadphase {
     template <class F> void Along(Vec3 from, Vec3 to, float radius, F&& f);
 
     static bool Touches(const Collider& trigger, const Collider& solid);
+    // Whether the segment from + t d, t in [0, 1], comes within r of the box.
+    static bool SegmentMeets(Vec3 from, Vec3 d, float r, const Aabb& box);
     size_t FiledCount() const { return items_.size(); }
 
   private:
@@ -131,10 +133,20 @@ template <class F> void TriggerBroadphase::Along(Vec3 from, Vec3 to, float radiu
         items_[i].stamp = stamp;
         closest = f(*items_[i].solid);
     }
-    // Pieces no longer than a cell, in order from the start: a hit before a piece ends the walk.
+    // Pieces no longer than a cell, in order from the start: a hit before a piece ends the walk. A long
+    // walk past few solids tests them all instead.
     const float span = (t1 - t0) * d.Length();
     int pieces = int(span * invCell_) + 1;
     pieces = pieces > 4096 ? 4096 : pieces;
+    if (size_t(pieces) * 4 > items_.size()) {
+        for (uint32_t i = 0; i < items_.size(); ++i) {
+            Item& it = items_[i];
+            if (it.state != 1 || it.stamp == stamp) continue;
+            if (!SegmentMeets(from, d, r, it.fat)) continue;
+            closest = f(*it.solid);
+        }
+        return;
+    }
     for (int k = 0; k < pieces; ++k) {
         const float a = t0 + (t1 - t0) * float(k) / float(pieces);
         const float b = t0 + (t1 - t0) * float(k + 1) / float(pieces);
