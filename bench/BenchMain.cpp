@@ -176,8 +176,8 @@ int Summary(const char* path) {
     return 0;
 }
 
-// The peer's per-run CSV (its runner's runs.csv): the in-engine frame time of each run, median by cars.
-bool ReadPeer(const char* csv, nlohmann::json& peer) {
+// The peer's per-run CSV (its runner's runs.csv): the in-engine frame time of each run, by cars.
+bool ReadPeer(const char* csv, std::map<int, std::vector<double>>& runs) {
     std::ifstream in(csv);
     std::string line;
     if (!in || !std::getline(in, line)) return false;
@@ -199,26 +199,24 @@ bool ReadPeer(const char* csv, nlohmann::json& peer) {
     auto col = std::find(head.begin(), head.end(), "loop_ms_per_frame");
     if (col == head.end()) return false;
     size_t c = size_t(col - head.begin());
-    std::map<int, std::vector<double>> runs;
+    bool any = false;
     while (std::getline(in, line)) {
         std::vector<std::string> f = split(line);
         if (f.size() <= c || f[0].rfind("cars", 0) != 0) continue;
         runs[std::atoi(f[0].c_str() + 4)].push_back(std::atof(f[c].c_str()));
+        any = true;
     }
-    for (auto& [cars, v] : runs) {
-        std::sort(v.begin(), v.end());
-        size_t n = v.size();
-        peer["ms"][std::to_string(cars)] = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-        peer["repeats"] = n;
-    }
-    return !runs.empty();
+    return any;
 }
 
-// `--merge OUT [--peer RUNS.csv | --peer-skipped WHY] [--elapsed S] IN...`: one report of several runs.
+// `--merge OUT [--peer RUNS.csv]... [--peer-skipped WHY] [--elapsed S] IN...`: one report of several runs;
+// the peer's runs (of one or more runners) as the median frame time by cars.
 int Merge(int argc, char** argv) {
     if (argc < 3) return 2;
     nlohmann::json out;
     out["benchmarks"] = nlohmann::json::array();
+    std::map<int, std::vector<double>> peerRuns;
+    std::string peerWhy;
     for (int i = 3; i < argc; ++i) {
         std::string a = argv[i];
         if ((a == "--peer" || a == "--peer-skipped" || a == "--elapsed") && i + 1 < argc) {
@@ -227,10 +225,8 @@ int Merge(int argc, char** argv) {
                 out["whole_run_seconds"] = std::atof(v);
             } else if (a == "--peer-skipped") {
                 out["peer"] = {{"ran", false}, {"why", v}};
-            } else {
-                nlohmann::json peer = {{"ran", true}, {"engine", "Godot 3.2 headless server, Bullet"}};
-                if (!ReadPeer(v, peer)) peer = {{"ran", false}, {"why", std::string("no runs in ") + v}};
-                out["peer"] = peer;
+            } else if (!ReadPeer(v, peerRuns)) {
+                peerWhy = std::string("no runs in ") + v;
             }
             continue;
         }
@@ -243,6 +239,18 @@ int Merge(int argc, char** argv) {
         if (!out.contains("context")) out["context"] = r["context"];
         for (auto& b : r["benchmarks"])
             out["benchmarks"].push_back(b);
+    }
+    if (!peerRuns.empty() && peerWhy.empty()) {
+        nlohmann::json peer = {{"ran", true}, {"engine", "Godot 3.2 headless server, Bullet"}};
+        for (auto& [cars, v] : peerRuns) {
+            std::sort(v.begin(), v.end());
+            size_t n = v.size();
+            peer["ms"][std::to_string(cars)] = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+            peer["runs"][std::to_string(cars)] = n;
+        }
+        out["peer"] = peer;
+    } else if (!peerWhy.empty()) {
+        out["peer"] = {{"ran", false}, {"why", peerWhy}};
     }
     std::ofstream o(argv[2]);
     o << out.dump(2) << "\n";

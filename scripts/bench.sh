@@ -34,16 +34,22 @@ fi
 out=$(mktemp -d /tmp/cashvan-bench.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 
-# The peer first: it is the longest single run.
+# The peer first: its runs are the longest. Its large case runs as three one-repeat runners side by side,
+# the small cases in one runner of three repeats; the medians are taken over all of them.
 peer_args=()
-peer_pid=""
+peer_pids=()
 if [[ ! -x "$peer_dir/run.sh" ]]; then
     peer_args=(--peer-skipped "no peer scene at $peer_dir")
 elif ! command -v godot3-server >/dev/null; then
     peer_args=(--peer-skipped "godot3-server is not installed (scripts/setup.sh --with-peer)")
 else
-    OUT="$out/peer" bash "$peer_dir/run.sh" >"$out/peer.md" 2>"$out/peer.log" &
-    peer_pid=$!
+    peer_runs=("small:0 20 200:3" "large1:2000:1" "large2:2000:1" "large3:2000:1")
+    for r in "${peer_runs[@]}"; do
+        IFS=: read -r tag cars repeats <<<"$r"
+        CARS="$cars" REPEATS="$repeats" OUT="$out/peer-$tag" bash "$peer_dir/run.sh" \
+            >"$out/peer-$tag.md" 2>"$out/peer-$tag.log" &
+        peer_pids+=("$!:$tag")
+    done
 fi
 
 # Every benchmark in exactly one group; what no group names goes to the last one.
@@ -80,17 +86,20 @@ for i in "${!pids[@]}"; do
     fi
     cat "$out/${names[$i]}.txt"
 done
-if [[ -n "$peer_pid" ]]; then
-    if wait "$peer_pid" && [[ -f "$out/peer/runs.csv" ]]; then
+peer_failed=""
+for p in "${peer_pids[@]}"; do
+    tag=${p#*:}
+    if wait "${p%%:*}" && [[ -f "$out/peer-$tag/runs.csv" ]]; then
+        peer_args+=(--peer "$out/peer-$tag/runs.csv")
         echo
-        echo "Peer engine (Godot 3.2 headless, Bullet), same run:"
-        cat "$out/peer.md"
-        peer_args=(--peer "$out/peer/runs.csv")
+        echo "Peer engine (Godot 3.2 headless, Bullet), runner $tag, same run:"
+        cat "$out/peer-$tag.md"
     else
-        tail -n 20 "$out/peer.log" >&2
-        peer_args=(--peer-skipped "the peer's runner failed")
+        tail -n 20 "$out/peer-$tag.log" >&2
+        peer_failed=1
     fi
-fi
+done
+[[ -n "$peer_failed" ]] && peer_args=(--peer-skipped "the peer's runner failed")
 
 elapsed=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
 jsons=()

@@ -27,8 +27,14 @@ void Transform::CacheWorld() const {
     Vec3 axis[3] = {Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x,
                     Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y,
                     Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z};
-    if (parent_) {
-        parent_->CacheWorld();
+    if (parent_) parent_->CacheWorld();
+    if (parent_ && parent_->plain_) {
+        // A folder that only moves its children: its map adds nothing.
+        worldPos_ = localPos_ + parent_->worldPos_;
+        worldRot_ = localRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = axis[i];
+    } else if (parent_) {
         const Vec3* p = parent_->worldAxis_;
         auto linear = [p](Vec3 v) { return p[0] * v.x + p[1] * v.y + p[2] * v.z; };
         worldPos_ = linear(localPos_) + parent_->WorldPosition();
@@ -41,7 +47,8 @@ void Transform::CacheWorld() const {
         for (int i = 0; i < 3; ++i)
             worldAxis_[i] = axis[i];
     }
-    plain_ = worldAxis_[0] == Vec3{1, 0, 0} && worldAxis_[1] == Vec3{0, 1, 0} && worldAxis_[2] == Vec3{0, 0, 1};
+    plain_ =
+        worldAxis_[0] == Vec3{1, 0, 0} && worldAxis_[1] == Vec3{0, 1, 0} && worldAxis_[2] == Vec3{0, 0, 1};
     cachedVersion_ = version_;
     cached_ = true;
 }
@@ -127,6 +134,13 @@ void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 Vec3 Transform::TransformPoint(Vec3 local) const {
     CacheWorld();
     return worldAxis_[0] * local.x + worldAxis_[1] * local.y + worldAxis_[2] * local.z + worldPos_;
+}
+
+void Transform::WorldFrame(Vec3 (&axes)[3], Vec3& position) const {
+    CacheWorld();
+    for (int i = 0; i < 3; ++i)
+        axes[i] = worldAxis_[i];
+    position = worldPos_;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -48,6 +48,8 @@ class Transform {
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
 
     Vec3 TransformPoint(Vec3 local) const;
+    // The world linear map's columns (rotation times scale of the whole chain) and the world position.
+    void WorldFrame(Vec3 (&axes)[3], Vec3& position) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 LossyScale() const;

@@ -89,7 +89,8 @@ class Collider : public Component {
     int moverSlot_ = -1;     // in the world's list of moved fixed solids
     bool asTrigger_ = false; // how it was registered (isTrigger_ may change before it registers again)
     Vec3 scale_{1, 1, 1};
-    Vec3 localCenter_{}; // the volume's local box when it registered
+    bool unitScale_ = true; // scale_ is (1, 1, 1): the world map's columns are the box's axes
+    Vec3 localCenter_{};    // the volume's local box when it registered
     Vec3 localHalf_{};
     Obb box_;
     Aabb bounds_;

@@ -176,6 +176,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.id_ = ++nextId_;
     Vec3 s = c.transform().LossyScale();
     c.scale_ = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    c.unitScale_ = c.scale_ == Vec3{1, 1, 1};
     c.shape_ = c.MakeShape(c.scale_);
     if (c.shape_) c.shape_->setUserPointer(&c);
     c.LocalBox(c.scale_, c.localCenter_, c.localHalf_);

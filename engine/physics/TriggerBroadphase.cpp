@@ -46,6 +46,12 @@ void TriggerBroadphase::SetCellSize(float metres) {
     // Every solid goes into the new cells at its next filing.
     for (uint32_t i = 0; i < items_.size(); ++i)
         Unfile(i);
+    for (uint32_t i = 0; i < trig_.size(); ++i)
+        UnfileTrigger(i);
+    trig_.clear();
+    trigNow_.clear();
+    bigTriggers_.clear();
+    live_.clear();
     items_.clear();
     now_.clear();
     buckets_.clear();
@@ -99,24 +105,27 @@ TriggerBroadphase::Bucket& TriggerBroadphase::Insert(Cell3 c) {
     return buckets_.back();
 }
 
+void TriggerBroadphase::Remove(Cell3 lo, Cell3 hi, uint32_t slot, std::vector<uint32_t> Bucket::*list) {
+    for (int32_t x = lo.x; x <= hi.x; ++x)
+        for (int32_t y = lo.y; y <= hi.y; ++y)
+            for (int32_t z = lo.z; z <= hi.z; ++z)
+                if (Bucket* b = Lookup({x, y, z})) {
+                    auto& v = b->*list;
+                    for (size_t k = 0; k < v.size(); ++k)
+                        if (v[k] == slot) {
+                            v[k] = v.back();
+                            v.pop_back();
+                            break;
+                        }
+                }
+}
+
 void TriggerBroadphase::Unfile(uint32_t slot) {
     Item& it = items_[slot];
-    if (it.state == kInCells) {
-        for (int32_t x = it.lo.x; x <= it.hi.x; ++x)
-            for (int32_t y = it.lo.y; y <= it.hi.y; ++y)
-                for (int32_t z = it.lo.z; z <= it.hi.z; ++z)
-                    if (Bucket* b = Lookup({x, y, z})) {
-                        auto& v = b->items;
-                        for (size_t k = 0; k < v.size(); ++k)
-                            if (v[k] == slot) {
-                                v[k] = v.back();
-                                v.pop_back();
-                                break;
-                            }
-                    }
-    } else if (it.state == kBig) {
+    if (it.state == kInCells)
+        Remove(it.lo, it.hi, slot, &Bucket::items);
+    else if (it.state == kBig)
         big_.erase(std::find(big_.begin(), big_.end(), slot));
-    }
     it.state = kUnfiled;
 }
 
@@ -140,6 +149,47 @@ void TriggerBroadphase::Place(uint32_t slot) {
         for (int32_t y = it.lo.y; y <= it.hi.y; ++y)
             for (int32_t z = it.lo.z; z <= it.hi.z; ++z)
                 Insert({x, y, z}).items.push_back(slot);
+}
+
+void TriggerBroadphase::UnfileTrigger(uint32_t slot) {
+    TriggerItem& it = trig_[slot];
+    if (it.state == kInCells)
+        Remove(it.lo, it.hi, slot, &Bucket::triggers);
+    else if (it.state == kBig)
+        bigTriggers_.erase(std::find(bigTriggers_.begin(), bigTriggers_.end(), slot));
+    it.state = kUnfiled;
+}
+
+void TriggerBroadphase::FileTrigger(uint32_t slot, Collider& t) {
+    if (slot >= trig_.size()) {
+        trig_.resize(size_t(slot) + 1);
+        trigNow_.resize(size_t(slot) + 1);
+    }
+    TriggerItem& it = trig_[slot];
+    t.RefreshBox();
+    const Aabb& now = trigNow_[slot] = t.bounds_;
+    if (it.trigger == &t && it.state != kUnfiled && Contains(it.fat, now)) return;
+    UnfileTrigger(slot);
+    it.trigger = &t;
+    if (!Finite(now)) return;
+    const float slack = cell_ * kSlackCells;
+    it.fat = {now.min - Vec3{slack, slack, slack}, now.max + Vec3{slack, slack, slack}};
+    if (!Span(it.fat, it.lo, it.hi)) {
+        it.state = kBig;
+        bigTriggers_.push_back(slot);
+        return;
+    }
+    it.state = kInCells;
+    for (int32_t x = it.lo.x; x <= it.hi.x; ++x)
+        for (int32_t y = it.lo.y; y <= it.hi.y; ++y)
+            for (int32_t z = it.lo.z; z <= it.hi.z; ++z) {
+                Bucket& b = Insert({x, y, z});
+                b.triggers.push_back(slot);
+                if (!b.live) {
+                    b.live = true;
+                    live_.push_back(uint32_t(&b - buckets_.data()));
+                }
+            }
 }
 
 void TriggerBroadphase::File(uint32_t slot, Collider& c) {
@@ -239,38 +289,50 @@ void TriggerBroadphase::Find(const std::vector<Collider*>& triggers, const std::
         extent_ = anyFiled_ ? extent_.Merged(it.fat) : it.fat;
         anyFiled_ = true;
     }
+    while (trig_.size() > triggers.size()) {
+        UnfileTrigger(uint32_t(trig_.size() - 1));
+        trig_.pop_back();
+        trigNow_.pop_back();
+    }
+    for (uint32_t i = 0; i < triggers.size(); ++i)
+        FileTrigger(i, *triggers[i]);
     if (triggers.empty() || !anyFiled_) return;
 
-    for (Collider* t : triggers) {
-        t->RefreshBox();
-        const Aabb tb = t->bounds_;
-        if (!Finite(tb) || !tb.Overlaps(extent_)) continue;
-        Cell3 lo, hi;
-        if (!Span(tb, lo, hi)) {
-            // An oversized trigger against every solid.
-            for (uint32_t i = 0; i < items_.size(); ++i)
-                if (items_[i].state != kUnfiled) Test(*t, tb, i, hits);
+    // Cell by cell, only where triggers are: the boxes of a cell's solids stay at hand for all of its
+    // triggers.
+    for (size_t k = 0; k < live_.size();) {
+        Bucket& b = buckets_[live_[k]];
+        if (b.triggers.empty()) {
+            b.live = false;
+            live_[k] = live_.back();
+            live_.pop_back();
             continue;
         }
-        for (int32_t x = lo.x; x <= hi.x; ++x)
-            for (int32_t y = lo.y; y <= hi.y; ++y)
-                for (int32_t z = lo.z; z <= hi.z; ++z) {
-                    Bucket* b = Lookup({x, y, z});
-                    if (!b) continue;
-                    const Cell3 here{x, y, z};
-                    for (uint32_t i : b->items) {
-                        const Aabb& sb = now_[i];
-                        if (!tb.Overlaps(sb)) continue;
-                        // Report a pair only in the cell that holds the low corner of the two boxes' overlap.
-                        if (!(CellOf({std::max(tb.min.x, sb.min.x), std::max(tb.min.y, sb.min.y),
-                                      std::max(tb.min.z, sb.min.z)}) == here))
-                            continue;
-                        Test(*t, tb, i, hits);
-                    }
-                }
-        for (uint32_t i : big_)
-            Test(*t, tb, i, hits);
+        ++k;
+        if (b.items.empty()) continue;
+        for (uint32_t ti : b.triggers) {
+            const Aabb& tb = trigNow_[ti];
+            Collider& t = *trig_[ti].trigger;
+            for (uint32_t si : b.items) {
+                const Aabb& sb = now_[si];
+                if (!tb.Overlaps(sb)) continue;
+                // Report a pair only in the cell that holds the low corner of the two boxes' overlap.
+                if (!(CellOf({std::max(tb.min.x, sb.min.x), std::max(tb.min.y, sb.min.y),
+                              std::max(tb.min.z, sb.min.z)}) == b.key))
+                    continue;
+                Test(t, tb, si, hits);
+            }
+        }
     }
+    // An oversized trigger against every solid; every other trigger against the oversized solids.
+    for (uint32_t ti : bigTriggers_)
+        for (uint32_t i = 0; i < items_.size(); ++i)
+            if (items_[i].state != kUnfiled) Test(*trig_[ti].trigger, trigNow_[ti], i, hits);
+    if (big_.empty()) return;
+    for (uint32_t ti = 0; ti < trig_.size(); ++ti)
+        if (trig_[ti].state == kInCells)
+            for (uint32_t si : big_)
+                Test(*trig_[ti].trigger, trigNow_[ti], si, hits);
 }
 
 } // namespace cv

@@ -1,9 +1,10 @@
 #pragma once
-// Which solid colliders touch which trigger volumes, without Bullet's narrowphase. The solids that triggers
-// test sit in a hashed grid of cubic cells (height included, so traffic stacked on bridges or ramps does not
-// meet) that is kept from step to step: each solid is filed under a box a little larger than itself and
-// filed again only when it leaves that box, so a car driving along costs a box update, not a re-sort. Each
-// trigger looks in the cells under its own box, then one oriented-box test (or sphere test) decides. Only
+// Which solid colliders touch which trigger volumes, without Bullet's narrowphase. Triggers and the solids
+// they test sit in a hashed grid of cubic cells (height included, so traffic stacked on bridges or ramps does
+// not meet) that is kept from step to step: each one is filed under a box a little larger than itself and
+// filed again only when it leaves that box, so a car driving along costs a box update, not a re-sort. Cell by
+// cell, the triggers there meet the solids there (each box read once a cell, not once a pair), then one
+// oriented-box test (or sphere test) decides. Only
 // triggers meet solids: two triggers or two solids are never paired, and a trigger that names the tags it
 // reports skips every other solid before any box test. A solid of a moving body also tests the segment its
 // centre travelled this step, so a fast body cannot skip a thin trigger. The same grid answers queries for
@@ -60,15 +61,27 @@ class TriggerBroadphase {
     };
     struct Bucket {
         Cell3 key;
-        std::vector<uint32_t> items;
+        std::vector<uint32_t> items;    // solids
+        std::vector<uint32_t> triggers; // triggers
+        bool live = false;              // listed in live_
+    };
+    // Triggers are filed as solids are, by their place in the triggers list.
+    struct TriggerItem {
+        Collider* trigger = nullptr;
+        Aabb fat;
+        Cell3 lo{}, hi{};
+        uint8_t state = 0;
     };
     Cell3 CellOf(Vec3 p) const { return {Cell(p.x), Cell(p.y), Cell(p.z)}; }
     int32_t Cell(float v) const;
     bool Span(const Aabb& b, Cell3& lo, Cell3& hi) const; // false: too many cells
     Bucket* Lookup(Cell3 c);
     Bucket& Insert(Cell3 c);
+    void Remove(Cell3 lo, Cell3 hi, uint32_t slot, std::vector<uint32_t> Bucket::*list);
     void Unfile(uint32_t slot);
     void Place(uint32_t slot);
+    void UnfileTrigger(uint32_t slot);
+    void FileTrigger(uint32_t slot, Collider& trigger);
     void Test(Collider& t, const Aabb& tb, uint32_t s, std::vector<Hit>& hits);
     uint32_t NextStamp();
 
@@ -79,7 +92,11 @@ class TriggerBroadphase {
     std::vector<Bucket> buckets_;
     std::vector<int32_t> table_; // open addressing: index into buckets_, -1 empty
     std::vector<uint32_t> big_;  // solids spanning too many cells: met by every trigger and query
-    Aabb extent_{};              // around every filed box
+    std::vector<TriggerItem> trig_;
+    std::vector<Aabb> trigNow_;
+    std::vector<uint32_t> bigTriggers_; // triggers spanning too many cells: meet every solid
+    std::vector<uint32_t> live_;        // buckets that have held a trigger since they were last found empty
+    Aabb extent_{};                     // around every filed box
     bool anyFiled_ = false;
     uint32_t stamp_ = 0;
 };
