@@ -101,23 +101,15 @@ TriggerBroadphase::Bucket& TriggerBroadphase::Insert(Cell3 c) {
     while (table_[h] >= 0)
         h = (h + 1) & mask;
     table_[h] = int32_t(buckets_.size());
-    buckets_.push_back({c, {}});
+    buckets_.push_back({c, false, {}, {}});
     return buckets_.back();
 }
 
-void TriggerBroadphase::Remove(Cell3 lo, Cell3 hi, uint32_t slot, std::vector<uint32_t> Bucket::*list) {
+void TriggerBroadphase::Remove(Cell3 lo, Cell3 hi, uint32_t slot, SlotList Bucket::*list) {
     for (int32_t x = lo.x; x <= hi.x; ++x)
         for (int32_t y = lo.y; y <= hi.y; ++y)
             for (int32_t z = lo.z; z <= hi.z; ++z)
-                if (Bucket* b = Lookup({x, y, z})) {
-                    auto& v = b->*list;
-                    for (size_t k = 0; k < v.size(); ++k)
-                        if (v[k] == slot) {
-                            v[k] = v.back();
-                            v.pop_back();
-                            break;
-                        }
-                }
+                if (Bucket* b = Lookup({x, y, z})) (b->*list).remove(slot);
 }
 
 void TriggerBroadphase::Unfile(uint32_t slot) {
@@ -315,7 +307,11 @@ void TriggerBroadphase::Find(const std::vector<Collider*>& triggers, const std::
             Collider& t = *trig_[ti].trigger;
             for (uint32_t si : b.items) {
                 const Aabb& sb = now_[si];
-                if (!tb.Overlaps(sb)) continue;
+                // All six sides at once: nearly every box here misses, and a branch per side would guess
+                // wrong.
+                if (!((tb.min.x <= sb.max.x) & (tb.max.x >= sb.min.x) & (tb.min.y <= sb.max.y) &
+                      (tb.max.y >= sb.min.y) & (tb.min.z <= sb.max.z) & (tb.max.z >= sb.min.z)))
+                    continue;
                 // Report a pair only in the cell that holds the low corner of the two boxes' overlap.
                 if (!(CellOf({std::max(tb.min.x, sb.min.x), std::max(tb.min.y, sb.min.y),
                               std::max(tb.min.z, sb.min.z)}) == b.key))

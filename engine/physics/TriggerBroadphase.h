@@ -59,11 +59,48 @@ class TriggerBroadphase {
         uint32_t stamp = 0;
         uint8_t state = 0; // kUnfiled, kInCells, kBig
     };
+    // The slots filed in one cell: a few kept in the cell itself, so that walking the cells reads no other
+    // memory, more in a list of their own.
+    class SlotList {
+      public:
+        const uint32_t* begin() const { return spilled_ ? more_.data() : inline_; }
+        const uint32_t* end() const { return begin() + n_; }
+        bool empty() const { return n_ == 0; }
+        void push_back(uint32_t v) {
+            if (!spilled_ && n_ < kInline) {
+                inline_[n_++] = v;
+                return;
+            }
+            if (!spilled_) {
+                more_.assign(inline_, inline_ + n_);
+                spilled_ = true;
+            }
+            more_.push_back(v);
+            ++n_;
+        }
+        void remove(uint32_t v) {
+            uint32_t* d = spilled_ ? more_.data() : inline_;
+            for (uint32_t k = 0; k < n_; ++k)
+                if (d[k] == v) {
+                    d[k] = d[n_ - 1];
+                    --n_;
+                    if (spilled_) more_.pop_back();
+                    return;
+                }
+        }
+
+      private:
+        static constexpr uint32_t kInline = 6;
+        uint32_t n_ = 0;
+        bool spilled_ = false;
+        uint32_t inline_[kInline] = {};
+        std::vector<uint32_t> more_;
+    };
     struct Bucket {
         Cell3 key;
-        std::vector<uint32_t> items;    // solids
-        std::vector<uint32_t> triggers; // triggers
-        bool live = false;              // listed in live_
+        bool live = false; // listed in live_
+        SlotList items;    // solids
+        SlotList triggers; // triggers
     };
     // Triggers are filed as solids are, by their place in the triggers list.
     struct TriggerItem {
@@ -77,7 +114,7 @@ class TriggerBroadphase {
     bool Span(const Aabb& b, Cell3& lo, Cell3& hi) const; // false: too many cells
     Bucket* Lookup(Cell3 c);
     Bucket& Insert(Cell3 c);
-    void Remove(Cell3 lo, Cell3 hi, uint32_t slot, std::vector<uint32_t> Bucket::*list);
+    void Remove(Cell3 lo, Cell3 hi, uint32_t slot, SlotList Bucket::*list);
     void Unfile(uint32_t slot);
     void Place(uint32_t slot);
     void UnfileTrigger(uint32_t slot);
