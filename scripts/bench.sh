@@ -34,8 +34,10 @@ fi
 out=$(mktemp -d /tmp/cashvan-bench.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 
-# The peer first: its runs are the longest. Its large case runs as three one-repeat runners side by side,
-# the small cases in one runner of three repeats; the medians are taken over all of them.
+# Two rounds of processes side by side. The first is the comparison: our simulation frames and playthrough
+# together with the peer's scene, so that both sides run on an equally busy machine. The peer's large case
+# runs as three one-repeat runners, its small cases in one runner of three repeats; the medians are taken
+# over all of them. The second round is everything else: scene loads, rendered frames, memory, the rest.
 peer_args=()
 peer_pids=()
 if [[ ! -x "$peer_dir/run.sh" ]]; then
@@ -52,44 +54,60 @@ else
     done
 fi
 
-# Every benchmark in exactly one group; what no group names goes to the last one.
+# Every benchmark in exactly one group (round:name:filter); what no group names goes to the last one.
 groups=(
-    "traffic-small:^BM_GunfightSimulationFrame/cars:(0|20|200)/"
-    "traffic-large:^BM_GunfightSimulationFrame/cars:(2000|10000)/"
-    "play:^BM_HeadlessPlaythrough"
-    "load:^BM_GameplaySceneLoad"
-    "render:^BM_RenderedFrameXvfb/"
-    "render-lighter:^BM_RenderedFrameXvfbLighter"
-    "memory:^BM_PeakResidentMemoryDuringPlay"
+    "1:traffic-small:^BM_GunfightSimulationFrame/cars:(0|20|200)/"
+    "1:traffic-large:^BM_GunfightSimulationFrame/cars:(2000|10000)/"
+    "1:play:^BM_HeadlessPlaythrough"
+    "2:load:^BM_GameplaySceneLoad"
+    "2:render:^BM_RenderedFrameXvfb/"
+    "2:render-lighter:^BM_RenderedFrameXvfbLighter"
+    "2:memory:^BM_PeakResidentMemoryDuringPlay"
 )
 named=""
-for g in "${groups[@]}"; do named+="${named:+|}(${g#*:})"; done
+for g in "${groups[@]}"; do
+    f=${g#*:}
+    named+="${named:+|}(${f#*:})"
+done
 rest=$("$bench" --benchmark_list_tests | grep -Ev "$named" | sed 's/[][().*+?^$|\\]/\\&/g; s/^/^/; s/$/$/' |
     paste -sd'|' || true)
-[[ -n "$rest" ]] && groups+=("rest:$rest")
+[[ -n "$rest" ]] && groups+=("2:rest:$rest")
 
-pids=()
 names=()
-for g in "${groups[@]}"; do
-    name=${g%%:*}
-    "$bench" --benchmark_filter="${g#*:}" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
-        >"$out/$name.txt" 2>"$out/$name.err" &
-    pids+=($!)
-    names+=("$name")
-done
 failed=0
-for i in "${!pids[@]}"; do
-    if ! wait "${pids[$i]}"; then
-        echo "bench: group ${names[$i]} failed:" >&2
-        tail -n 20 "$out/${names[$i]}.err" >&2
-        failed=1
+run_round() {
+    local round=$1 g name filter pids=() mine=()
+    for g in "${groups[@]}"; do
+        [[ ${g%%:*} == "$round" ]] || continue
+        g=${g#*:}
+        name=${g%%:*}
+        filter=${g#*:}
+        "$bench" --benchmark_filter="$filter" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+            >"$out/$name.txt" 2>"$out/$name.err" &
+        pids+=($!)
+        mine+=("$name")
+        names+=("$name")
+    done
+    # The peer's runners belong to the first round.
+    if [[ $round == 1 ]]; then
+        for p in "${peer_pids[@]}"; do wait "${p%%:*}" || true; done
     fi
-    cat "$out/${names[$i]}.txt"
-done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[$i]}"; then
+            echo "bench: group ${mine[$i]} failed:" >&2
+            tail -n 20 "$out/${mine[$i]}.err" >&2
+            failed=1
+        fi
+        cat "$out/${mine[$i]}.txt"
+    done
+}
+run_round 1
+run_round 2
+
 peer_failed=""
 for p in "${peer_pids[@]}"; do
     tag=${p#*:}
-    if wait "${p%%:*}" && [[ -f "$out/peer-$tag/runs.csv" ]]; then
+    if [[ -f "$out/peer-$tag/runs.csv" ]]; then
         peer_args+=(--peer "$out/peer-$tag/runs.csv")
         echo
         echo "Peer engine (Godot 3.2 headless, Bullet), runner $tag, same run:"
