@@ -121,6 +121,16 @@ void TriggerBroadphase::Unfile(uint32_t slot) {
     it.state = kUnfiled;
 }
 
+bool TriggerBroadphase::Regrow(const Aabb& now, Aabb& fat, Cell3 lo, Cell3 hi) const {
+    // Most of the time a box that outgrew its filed box still lies in the same cells: only the box changes.
+    const float slack = cell_ * kSlackCells;
+    Aabb grown{now.min - Vec3{slack, slack, slack}, now.max + Vec3{slack, slack, slack}};
+    Cell3 l, h;
+    if (!Finite(now) || !Span(grown, l, h) || !(l == lo) || !(h == hi)) return false;
+    fat = grown;
+    return true;
+}
+
 void TriggerBroadphase::Place(uint32_t slot) {
     Item& it = items_[slot];
     const float slack = cell_ * kSlackCells;
@@ -161,6 +171,7 @@ void TriggerBroadphase::FileTrigger(uint32_t slot, Collider& t) {
     t.RefreshBox();
     const Aabb& now = trigNow_[slot] = t.bounds_;
     if (it.trigger == &t && it.state != kUnfiled && Contains(it.fat, now)) return;
+    if (it.trigger == &t && it.state == kInCells && Regrow(now, it.fat, it.lo, it.hi)) return;
     UnfileTrigger(slot);
     it.trigger = &t;
     if (!Finite(now)) return;
@@ -198,6 +209,11 @@ void TriggerBroadphase::File(uint32_t slot, Collider& c) {
         return;
     }
     if (it.solid == &c && it.state != kUnfiled && Contains(it.fat, now)) return;
+    if (it.solid == &c && it.state == kInCells && Regrow(now, it.fat, it.lo, it.hi)) {
+        extent_ = anyFiled_ ? extent_.Merged(it.fat) : it.fat;
+        anyFiled_ = true;
+        return;
+    }
     Unfile(slot);
     it.solid = &c;
     Place(slot);

@@ -115,6 +115,7 @@ class TriggerBroadphase {
     Bucket* Lookup(Cell3 c);
     Bucket& Insert(Cell3 c);
     void Remove(Cell3 lo, Cell3 hi, uint32_t slot, SlotList Bucket::*list);
+    bool Regrow(const Aabb& now, Aabb& fat, Cell3 lo, Cell3 hi) const;
     void Unfile(uint32_t slot);
     void Place(uint32_t slot);
     void UnfileTrigger(uint32_t slot);
