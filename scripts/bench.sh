@@ -35,9 +35,10 @@ out=$(mktemp -d /tmp/cashvan-bench.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 
 # Two rounds of processes side by side. The first is the comparison: our simulation frames and playthrough
-# together with the peer's scene, so that both sides run on an equally busy machine. The peer's large case
-# runs as three one-repeat runners, its small cases in one runner of three repeats; the medians are taken
-# over all of them. The second round is everything else: scene loads, rendered frames, memory, the rest.
+# together with the peer's scene, so that both sides run on an equally busy machine (four processes: our
+# traffic, our playthrough, the peer's small cases over three repeats, its large case once: its repeats agree
+# within a few per cent, and three would take longer than everything else). The second round is everything
+# else: scene loads, rendered frames, memory, the rest.
 peer_args=()
 peer_pids=()
 if [[ ! -x "$peer_dir/run.sh" ]]; then
@@ -45,7 +46,7 @@ if [[ ! -x "$peer_dir/run.sh" ]]; then
 elif ! command -v godot3-server >/dev/null; then
     peer_args=(--peer-skipped "godot3-server is not installed (scripts/setup.sh --with-peer)")
 else
-    peer_runs=("small:0 20 200:3" "large1:2000:1" "large2:2000:1" "large3:2000:1")
+    peer_runs=("small:0 20 200:3" "large:2000:1")
     for r in "${peer_runs[@]}"; do
         IFS=: read -r tag cars repeats <<<"$r"
         CARS="$cars" REPEATS="$repeats" OUT="$out/peer-$tag" bash "$peer_dir/run.sh" \
@@ -56,8 +57,7 @@ fi
 
 # Every benchmark in exactly one group (round:name:filter); what no group names goes to the last one.
 groups=(
-    "1:traffic-small:^BM_GunfightSimulationFrame/cars:(0|20|200)/"
-    "1:traffic-large:^BM_GunfightSimulationFrame/cars:(2000|10000)/"
+    "1:traffic:^BM_GunfightSimulationFrame/"
     "1:play:^BM_HeadlessPlaythrough"
     "2:load:^BM_GameplaySceneLoad"
     "2:render:^BM_RenderedFrameXvfb/"
