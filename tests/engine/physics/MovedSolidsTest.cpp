@@ -110,25 +110,32 @@ TEST_F(PhysicsMovedSolids, ABodyDrivingAtAFarCarStillHitsIt) {
     EXPECT_LT(ball->transform().Position().z, car->transform().Position().z - 2);
 }
 
-// Queries against a car out of Bullet give what the same query gives against the same box in Bullet: a
-// never-moved fixed box 100 m to the side is the reference.
+// Queries against a car (a box) and a ball (a sphere, which goes to Bullet's own shape tests) out of Bullet
+// give what the same queries give against the same shapes in Bullet: never-moved fixed copies 100 m to the
+// side are the reference.
 TEST_F(PhysicsMovedSolids, RaysSweepsAndOverlapsMeetACarOutOfBulletAsInIt) {
-    GameObject *car = nullptr, *ref = nullptr, *ball = nullptr;
+    GameObject *car = nullptr, *ball = nullptr;
     const Vec3 side{100, 0, 0};
     const Quat turn = Quat::Euler(0, 35, 0);
+    auto sphere = [](Scene& s, const std::string& name, Vec3 at) {
+        GameObject* b = s.CreateObject(name);
+        b->transform().SetPosition(at);
+        b->AddComponent<SphereCollider>(Vec3{}, 0.6f);
+        return b;
+    };
     Build([&](Scene& s) {
         car = Box(s, "Car", {0, 2, -1}, kCarSize, false, "traffic");
-        ref = Box(s, "Reference", side + Vec3{0, 2, 0}, kCarSize);
-        ref->transform().SetRotation(turn);
-        ball = s.CreateObject("Ball");
-        ball->transform().SetPosition({-100, 2, 0});
-        ball->AddComponent<SphereCollider>(Vec3{}, 0.6f);
+        Box(s, "Reference", side + Vec3{0, 2, 0}, kCarSize)->transform().SetRotation(turn);
         car->transform().SetRotation(turn);
+        ball = sphere(s, "Ball", {0, 2, 9});
+        sphere(s, "Reference ball", side + Vec3{0, 2, 10});
     });
     Steps(2);
     car->transform().SetPosition({0, 2, 0}); // moved: now a traffic car
+    ball->transform().SetPosition({0, 2, 10});
     Steps(2);
     ASSERT_FALSE(car->GetComponent<Collider>()->InSimulation());
+    ASSERT_FALSE(ball->GetComponent<Collider>()->InSimulation());
 
     struct Cast {
         Vec3 from, dir;
@@ -139,6 +146,7 @@ TEST_F(PhysicsMovedSolids, RaysSweepsAndOverlapsMeetACarOutOfBulletAsInIt) {
         {{3, 2.5f, -9}, {-0.2f, 0, 1}, 0},     {{-10, 2, 0.3f}, {1, 0, 0}, 0.4f},
         {{5, 9, 5}, {-0.5f, -1, -0.5f}, 0.3f}, {{0, 2, 0}, {1, 0, 0}, 0},
         {{-10, 7, 0}, {1, 0, 0}, 0},           {{-10, 3.6f, 0}, {1, 0, 0}, 0.5f},
+        {{-10, 2.2f, 10}, {1, 0, 0}, 0},       {{0.5f, 9, 10}, {0, -1, 0}, 0.3f},
     };
     int hits = 0;
     for (const Cast& k : casts) {
@@ -150,12 +158,12 @@ TEST_F(PhysicsMovedSolids, RaysSweepsAndOverlapsMeetACarOutOfBulletAsInIt) {
         ASSERT_EQ(hitA, hitB) << k.from.x << " " << k.from.y << " " << k.from.z;
         if (!hitA) continue;
         ++hits;
-        EXPECT_EQ(a.gameObject, car);
+        EXPECT_TRUE(a.gameObject == car || a.gameObject == ball);
         EXPECT_NEAR(a.distance, b.distance, 1e-3f);
         EXPECT_NEAR(Distance(a.point + side, b.point), 0, 1e-3f);
         EXPECT_NEAR(Distance(a.normal, b.normal), 0, 1e-3f);
     }
-    EXPECT_GE(hits, 5);
+    EXPECT_GE(hits, 7);
     // A ray that starts inside the car does not meet it, as in Bullet (case 6 above).
     EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {1, 0, 0}, 1.5f));
 
