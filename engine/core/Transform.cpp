@@ -19,22 +19,34 @@ void Transform::SetLocalScale(Vec3 s) {
 
 void Transform::CacheWorld() const {
     if (cached_ && cachedVersion_ == version_) return;
-    const Quat& q = localRot_;
     // The local rotation as a matrix, its columns scaled: the local linear map.
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y,
-                wz = q.w * q.z;
-    Vec3 axis[3] = {Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x,
-                    Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y,
-                    Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z};
+    auto localAxes = [this](Vec3(&axis)[3]) {
+        const Quat& q = localRot_;
+        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+        const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y,
+                    wz = q.w * q.z;
+        axis[0] = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x;
+        axis[1] = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y;
+        axis[2] = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z;
+    };
+    Vec3 axis[3];
     if (parent_) parent_->CacheWorld();
-    if (parent_ && parent_->plain_) {
+    if (parent_ && localRot_ == Quat{} && localScale_ == Vec3{1, 1, 1}) {
+        // Only offset from its parent (a zone ahead of a car): the parent's map, moved.
+        const Vec3* p = parent_->worldAxis_;
+        worldPos_ = p[0] * localPos_.x + p[1] * localPos_.y + p[2] * localPos_.z + parent_->worldPos_;
+        worldRot_ = parent_->worldRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = p[i];
+    } else if (parent_ && parent_->plain_) {
         // A folder that only moves its children: its map adds nothing.
+        localAxes(axis);
         worldPos_ = localPos_ + parent_->worldPos_;
         worldRot_ = localRot_;
         for (int i = 0; i < 3; ++i)
             worldAxis_[i] = axis[i];
     } else if (parent_) {
+        localAxes(axis);
         const Vec3* p = parent_->worldAxis_;
         auto linear = [p](Vec3 v) { return p[0] * v.x + p[1] * v.y + p[2] * v.z; };
         worldPos_ = linear(localPos_) + parent_->WorldPosition();
@@ -42,6 +54,7 @@ void Transform::CacheWorld() const {
         for (int i = 0; i < 3; ++i)
             worldAxis_[i] = linear(axis[i]);
     } else {
+        localAxes(axis);
         worldPos_ = localPos_;
         worldRot_ = localRot_;
         for (int i = 0; i < 3; ++i)
@@ -89,7 +102,14 @@ void Transform::SetRotation(Quat q) {
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     q = q.Normalized();
     if (parent_) parent_->CacheWorld();
-    if (parent_ && parent_->plain_) {
+    if (parent_ && localRot_ == Quat{} && localScale_ == Vec3{1, 1, 1}) {
+        // Only offset from its parent (a zone ahead of a car): the parent's map, moved.
+        const Vec3* p = parent_->worldAxis_;
+        worldPos_ = p[0] * localPos_.x + p[1] * localPos_.y + p[2] * localPos_.z + parent_->worldPos_;
+        worldRot_ = parent_->worldRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = p[i];
+    } else if (parent_ && parent_->plain_) {
         // Under a parent that only moves its children (a folder of traffic cars): no inverse to work out.
         localPos_ = p - parent_->worldPos_;
         localRot_ = q;
