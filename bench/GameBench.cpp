@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/frontend/LevelSelection.h"
@@ -62,8 +63,8 @@ int TrafficCarsInScene(Engine& e) {
     return n;
 }
 
-// Where the van waits for the gunfight of level 9: inside its gang zone on the way to the second stage's
-// parking spot, heading there (west), as the autopilot drives in.
+// Where the van meets the gunfight of level 9: just inside the east edge of its gang zone on the way to the
+// second stage's parking spot, heading there (west), where the autopilot drives in.
 constexpr int kGunfightStage = 1;
 constexpr float kWestYaw = 270;
 
@@ -85,6 +86,7 @@ bool SetUpGunfight(Engine& engine, AutoPlayer& player) {
     }
     Transform& van = gp->Van->transform();
     Vec3 at = zone->transform().Position();
+    if (auto* box = zone->GetComponent<BoxCollider>()) at.x += box->Size().x * 0.5f - 0.5f;
     van.SetPositionAndRotation({at.x, van.Position().y, at.z}, Quat::Euler(0, kWestYaw, 0));
     for (long frame = 0; frame < 600; ++frame) {
         if (FightingGangsters(*gp) == 2) return true;
@@ -125,8 +127,10 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
             state.SkipWithError("level 9 did not reach its gunfight again");
             break;
         }
+        // A fight lasts while a gangster does and the van has not moved on to the next stage (where the
+        // autopilot no longer shoots).
         GamePlay* gp = FindGamePlay(engine);
-        fighting = gp && FightingGangsters(*gp) > 0;
+        fighting = gp && gp->c_level == kGunfightStage && FightingGangsters(*gp) > 0;
     }
     Log::Clear();
     state.counters["cars"] = cars;
