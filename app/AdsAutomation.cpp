@@ -6,6 +6,7 @@
 
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Excerpt.h"
 #include "game/ads/AdsManagerWrapper.h"
 #include "game/ads/AdsRuntime.h"
 #include "game/ads/AppOpen.h"
@@ -26,7 +27,7 @@ AdsRuntime& Runtime() {
 bool Outcome(const std::string& word) {
     if (word == "ok") return true;
     if (word == "fail") return false;
-    throw AutomationError("the outcome must be ok or fail, not '" + word + "'");
+    throw AutomationError("the outcome must be ok or fail, not '" + Excerpt(word) + "'");
 }
 
 void NeedWords(const std::vector<std::string>& words, size_t n, const char* usage) {
@@ -108,7 +109,7 @@ CV_AUTOMATION_COMMAND(adsim) {
         if (!kind)
             throw AutomationError("the kind must be interstitial, rewarded, rewardedinterstitial, appopen or "
                                   "banner, not '" +
-                                  words[1] + "'");
+                                  cv::Excerpt(words[1]) + "'");
         const bool ok = cv::Outcome(words[3]);
         sdk.SimFill(*kind, words[2], ok);
         return nullptr;
@@ -137,7 +138,7 @@ CV_AUTOMATION_COMMAND(adsim) {
         cv::NeedWords(words, 1, "adsim state");
         return cv::State();
     }
-    throw AutomationError("unknown adsim command '" + sub +
+    throw AutomationError("unknown adsim command '" + cv::Excerpt(sub) +
                           "' (use fill, default, init, reward, close or state)");
 }
 

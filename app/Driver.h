@@ -1,5 +1,6 @@
 #pragma once
 // `cashvan drive`: reads commands on standard input, answers one JSON line each on standard output.
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -9,8 +10,11 @@
 
 #include "app/PathResolver.h"
 #include "engine/core/Engine.h"
+#include "engine/store/DataDirLock.h"
 
 namespace cv {
+
+class ScratchDir;
 
 struct DriverOptions {
     std::string dataDir; // empty: a fresh temporary directory, removed at exit
@@ -20,7 +24,11 @@ struct DriverOptions {
 };
 
 class Driver {
-public:
+  public:
+    // The most frames one `frames`, `seconds` or `until` may run (4.6 hours of game at 60 fps).
+    static constexpr std::int64_t kMaxWaitFrames = 1000000;
+
+    // Throws std::runtime_error when the data directory is in use by another copy of the game.
     explicit Driver(DriverOptions opts);
     ~Driver();
     // One command line in, one answer line out (empty for blank and comment lines).
@@ -32,15 +40,16 @@ public:
     // Splits on blanks outside quotes and brackets.
     static std::vector<std::string> Tokenize(const std::string& line);
 
-private:
-    nlohmann::json Dispatch(const std::vector<std::string>& words, const std::string& rest);
+  private:
+    nlohmann::json Dispatch(const std::vector<std::string>& words);
     nlohmann::json FrameAnswer() const;
-    void RunFrames(long n);
+    void RunFrames(std::int64_t n);
     Value ParseArg(const std::string& text);
 
     DriverOptions opts_;
     std::string dataDir_;
-    bool ownsDataDir_ = false;
+    DataDirLock lock_;                    // a data directory of the caller's
+    std::unique_ptr<ScratchDir> scratch_; // or a folder of the session's own
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<PathResolver> paths_;
     bool finished_ = false;

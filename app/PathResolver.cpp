@@ -5,10 +5,18 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Excerpt.h"
 #include "engine/core/Registry.h"
 
 namespace cv {
 using json = nlohmann::json;
+
+namespace {
+// Paths and names in errors come from the command line, which may be of any length.
+std::string Q(const std::string& text) {
+    return Excerpt(text);
+}
+} // namespace
 
 std::string PathResolver::ObjectPath(GameObject* go) {
     std::string p;
@@ -98,7 +106,7 @@ std::vector<PathResolver::Step> PathResolver::Parse(const std::string& path, std
         s.name = p.substr(0, b);
         while (b != std::string::npos) {
             size_t e = p.find(']', b);
-            if (e == std::string::npos) throw PathError("unclosed '[' in " + path);
+            if (e == std::string::npos) throw PathError("unclosed '[' in " + Q(path));
             std::string num = p.substr(b + 1, e - b - 1);
             try {
                 size_t used = 0;
@@ -106,11 +114,11 @@ std::vector<PathResolver::Step> PathResolver::Parse(const std::string& path, std
                 if (used != num.size()) throw std::invalid_argument(num);
                 s.indexes.push_back(i);
             } catch (const std::exception&) {
-                throw PathError("index '" + num + "' is not a whole number in " + path);
+                throw PathError("index '" + Q(num) + "' is not a whole number in " + Q(path));
             }
             b = p.find('[', e);
         }
-        if (s.name.empty() && (k > 0 || s.indexes.empty())) throw PathError("empty step in path " + path);
+        if (s.name.empty() && (k > 0 || s.indexes.empty())) throw PathError("empty step in path " + Q(path));
         steps.push_back(std::move(s));
     }
     head = steps.front().name;
@@ -149,7 +157,7 @@ PathResolver::Node PathResolver::Root(const std::string& head, const std::vector
         GameObject* found = nullptr;
         for (Scene* s : engine_.LoadedScenes())
             if ((found = s->FindPath(head))) break;
-        if (!found) throw PathError("no scene object at " + head);
+        if (!found) throw PathError("no scene object at " + Q(head));
         n.kind = Node::Object;
         n.obj = found;
         return n;
@@ -169,12 +177,12 @@ PathResolver::Node PathResolver::Root(const std::string& head, const std::vector
             k = std::stoi(head.substr(hash + 1), &u);
             if (u != head.size() - hash - 1 || k < 0) throw std::invalid_argument("k");
         } catch (const std::exception&) {
-            throw PathError("'" + head + "' needs a whole number after #");
+            throw PathError("'" + Q(head) + "' needs a whole number after #");
         }
         explicitIndex = true;
     }
     const ClassInfo* ci = Registry::Instance().ByName(cls);
-    if (!ci) throw PathError("no script class or scene object named " + cls);
+    if (!ci) throw PathError("no script class or scene object named " + Q(cls));
     // A static member is reached through the class, with or without a live instance.
     if (!explicitIndex && steps.size() > 1) {
         const std::string& m = steps[1].name;
@@ -190,8 +198,8 @@ PathResolver::Node PathResolver::Root(const std::string& head, const std::vector
     }
     auto inst = Instances(ci);
     if (k >= int(inst.size()))
-        throw PathError(inst.empty() ? "no " + cls + " exists in the loaded scenes"
-                                     : cls + " has only " + std::to_string(inst.size()) + " instance(s)");
+        throw PathError(inst.empty() ? "no " + Q(cls) + " exists in the loaded scenes"
+                                     : Q(cls) + " has only " + std::to_string(inst.size()) + " instance(s)");
     n.kind = Node::Comp;
     n.comp = inst[size_t(k)];
     return n;
@@ -239,16 +247,18 @@ PathResolver::Node PathResolver::Member(const Node& n, const std::string& name) 
             else if (name == "unscaledTime") r.value = c.unscaledTime;
             else if (name == "deltaTime") r.value = Time::DeltaTime();
             else if (name == "frameCount") r.value = int64_t(c.frameCount);
-            else throw PathError("Time has no member " + name);
+            else
+                throw PathError("Time has no member " + Q(name));
         } else {
             if (name == "index") r.value = engine_.ActiveSceneIndex();
-            else throw PathError("Scene has no member " + name);
+            else
+                throw PathError("Scene has no member " + Q(name));
         }
         return r;
     }
     case Node::Static: {
         const FieldInfo* f = n.cls->Field(name);
-        if (!f || !f->isStatic) throw PathError(n.cls->name + " has no static member " + name);
+        if (!f || !f->isStatic) throw PathError(n.cls->name + " has no static member " + Q(name));
         return FromValue(f->get(nullptr));
     }
     case Node::Object: {
@@ -264,9 +274,9 @@ PathResolver::Node PathResolver::Member(const Node& n, const std::string& name) 
                     r.comp = c.get();
                     return r;
                 }
-            throw PathError(n.obj->Name() + " has no " + name);
+            throw PathError(n.obj->Name() + " has no " + Q(name));
         }
-        throw PathError(n.obj->Name() + " has no member " + name);
+        throw PathError(n.obj->Name() + " has no member " + Q(name));
     }
     case Node::Comp: {
         if (n.comp->IsDestroyed()) throw PathError("the component was destroyed");
@@ -283,7 +293,8 @@ PathResolver::Node PathResolver::Member(const Node& n, const std::string& name) 
         asObj.kind = Node::Object;
         asObj.obj = n.comp->gameObject();
         if (Registry::Instance().ByName(name)) return Member(asObj, name);
-        throw PathError((n.comp->Class() ? n.comp->Class()->name : std::string("component")) + " has no member " + name);
+        throw PathError((n.comp->Class() ? n.comp->Class()->name : std::string("component")) +
+                        " has no member " + Q(name));
     }
     case Node::Plain:
         if (name == "length" && n.value.IsArray()) {
@@ -291,7 +302,7 @@ PathResolver::Node PathResolver::Member(const Node& n, const std::string& name) 
             r.value = int(n.value.AsArray().size());
             return r;
         }
-        throw PathError("cannot step into " + name + " of " + n.value.TypeName());
+        throw PathError("cannot step into " + Q(name) + " of " + n.value.TypeName());
     }
     throw PathError("bad path");
 }
@@ -307,7 +318,7 @@ PathResolver::Node PathResolver::Walk(const std::string& path, Step* last) {
     }
     for (int i : steps[0].indexes) n = Index(n, i);
     size_t end = last ? steps.size() - 1 : steps.size();
-    if (last && steps.size() == 1) throw PathError("path " + path + " names no member");
+    if (last && steps.size() == 1) throw PathError("path " + Q(path) + " names no member");
     for (size_t k = used; k < end; ++k) {
         n = Member(n, steps[k].name);
         for (int i : steps[k].indexes) n = Index(n, i);
@@ -332,14 +343,14 @@ Value PathResolver::Reference(const std::string& path) {
     if (n.kind == Node::Object) return Value(n.obj);
     if (n.kind == Node::Comp) return Value(n.comp);
     if (n.kind == Node::Plain && (n.value.IsNull())) return {};
-    throw PathError(path + " is not a scene object or component");
+    throw PathError(Q(path) + " is not a scene object or component");
 }
 
 GameObject* PathResolver::Object(const std::string& path) {
     Node n = Walk(path, nullptr);
     if (n.kind == Node::Object) return n.obj;
     if (n.kind == Node::Comp) return n.comp->gameObject();
-    throw PathError(path + " is not a scene object");
+    throw PathError(Q(path) + " is not a scene object");
 }
 
 void PathResolver::Set(const std::string& path, const Value& v) {
@@ -363,10 +374,10 @@ void PathResolver::Set(const std::string& path, const Value& v) {
     switch (n.kind) {
     case Node::Static: {
         const FieldInfo* f = n.cls->Field(last.name);
-        if (!f || !f->isStatic) throw PathError(n.cls->name + " has no static member " + last.name);
+        if (!f || !f->isStatic) throw PathError(n.cls->name + " has no static member " + Q(last.name));
         writeWhole([&] { return f->get(nullptr); },
                    [&](const Value& w) {
-                       if (!f->set(nullptr, w, err)) throw PathError(last.name + ": " + err);
+                       if (!f->set(nullptr, w, err)) throw PathError(Q(last.name) + ": " + err);
                    });
         return;
     }
@@ -379,28 +390,28 @@ void PathResolver::Set(const std::string& path, const Value& v) {
             g->SetActive(b);
         } else if (m == "localPosition" || m == "position") {
             Vec3 p;
-            if (!ValueConv<Vec3>::From(v, p, err)) throw PathError(m + ": " + err);
+            if (!ValueConv<Vec3>::From(v, p, err)) throw PathError(Q(m) + ": " + err);
             if (m == "position") g->transform().SetPosition(p);
             else g->transform().SetLocalPosition(p);
         } else if (m == "rotation") {
             Quat q;
-            if (!ValueConv<Quat>::From(v, q, err)) throw PathError(m + ": " + err);
+            if (!ValueConv<Quat>::From(v, q, err)) throw PathError(Q(m) + ": " + err);
             g->transform().SetRotation(q);
         } else if (m == "euler") {
             Vec3 e;
-            if (!ValueConv<Vec3>::From(v, e, err)) throw PathError(m + ": " + err);
+            if (!ValueConv<Vec3>::From(v, e, err)) throw PathError(Q(m) + ": " + err);
             g->transform().SetEulerAngles(e);
         } else if (m == "scale") {
             Vec3 s;
-            if (!ValueConv<Vec3>::From(v, s, err)) throw PathError(m + ": " + err);
+            if (!ValueConv<Vec3>::From(v, s, err)) throw PathError(Q(m) + ": " + err);
             g->transform().SetLocalScale(s);
         } else if (m == "name" || m == "tag") {
             std::string s;
-            if (!ValueConv<std::string>::From(v, s, err)) throw PathError(m + ": " + err);
+            if (!ValueConv<std::string>::From(v, s, err)) throw PathError(Q(m) + ": " + err);
             if (m == "name") g->SetName(s);
             else g->SetTag(s);
         } else {
-            throw PathError(g->Name() + " has no writable member " + m);
+            throw PathError(g->Name() + " has no writable member " + Q(m));
         }
         return;
     }
@@ -415,11 +426,11 @@ void PathResolver::Set(const std::string& path, const Value& v) {
         writeWhole(
             [&] {
                 Value cur;
-                if (!Registry::Get(*c, last.name, cur)) throw PathError("no member " + last.name);
+                if (!Registry::Get(*c, last.name, cur)) throw PathError("no member " + Q(last.name));
                 return cur;
             },
             [&](const Value& w) {
-                if (!Registry::Set(*c, last.name, w, &err)) throw PathError(last.name + ": " + err);
+                if (!Registry::Set(*c, last.name, w, &err)) throw PathError(Q(last.name) + ": " + err);
             });
         return;
     }
@@ -431,7 +442,8 @@ void PathResolver::Set(const std::string& path, const Value& v) {
         Time::SetTimeScale(scale);
         return;
     }
-    default: throw PathError("cannot write " + last.name + " there");
+    default:
+        throw PathError("cannot write " + Q(last.name) + " there");
     }
 }
 
@@ -444,21 +456,23 @@ Value PathResolver::Call(const std::string& path, const std::vector<Value>& args
         const OpInfo* o = nullptr;
         for (auto& op : n.cls->ops)
             if (op.name == last.name && op.isStatic && op.arity == args.size()) o = &op;
-        if (!o) throw PathError(n.cls->name + " has no static operation " + last.name + " taking " + std::to_string(args.size()) + " argument(s)");
-        if (!o->call(nullptr, args, result, err)) throw PathError(err);
+        if (!o)
+            throw PathError(n.cls->name + " has no static operation " + Q(last.name) + " taking " +
+                            std::to_string(args.size()) + " argument(s)");
+        if (!o->call(nullptr, args, result, err)) throw PathError(Q(err));
         return result;
     }
     if (n.kind == Node::Object && last.name != "") {
         // An operation named on an object runs on the first of its components that has it.
         for (auto& c : n.obj->Components())
             if (c->Class() && c->Class()->Op(last.name, args.size())) {
-                if (!Registry::Call(*c, last.name, args, &result, &err)) throw PathError(err);
+                if (!Registry::Call(*c, last.name, args, &result, &err)) throw PathError(Q(err));
                 return result;
             }
-        throw PathError(n.obj->Name() + " has no operation " + last.name);
+        throw PathError(n.obj->Name() + " has no operation " + Q(last.name));
     }
-    if (n.kind != Node::Comp) throw PathError(path + " is not an operation of a script");
-    if (!Registry::Call(*n.comp, last.name, args, &result, &err)) throw PathError(err);
+    if (n.kind != Node::Comp) throw PathError(Q(path) + " is not an operation of a script");
+    if (!Registry::Call(*n.comp, last.name, args, &result, &err)) throw PathError(Q(err));
     return result;
 }
 

@@ -145,12 +145,12 @@ bool Number(const std::string& s, double& out) {
 
 // Frames a line would run at 60 fps, or -1 for a line the session skips: loads of the game's own scenes
 // (their builders are not what this target exercises) and waits past the input's frame budget. A wait
-// longer than any frame count can hold goes through: the driver must refuse it, not run some other count.
+// beyond the driver's bound for one wait goes through: the driver must refuse it, not run some other count.
 long FrameCost(const std::vector<std::string>& w, long budgetLeft) {
     if (w.empty()) return 0;
     const std::string& cmd = w[0];
     auto within = [&](double frames) {
-        if (frames >= 0x1p62) return 0L;
+        if (frames > double(cv::Driver::kMaxWaitFrames) + 1) return 0L;
         return frames <= double(budgetLeft) ? long(frames) : -1L;
     };
     if (cmd == "start") return -1;

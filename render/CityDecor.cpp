@@ -25,6 +25,21 @@ float Hash(float a, float b) {
     return h - std::floor(h);
 }
 
+// Marks along a length are counted with an integer: a float position stepped by the pitch stops advancing
+// on a long enough road. The content loader keeps every length to the town's size; the cap only keeps the
+// count defined.
+constexpr float kMaxMarks = float(1 << 20);
+
+// How many i >= 0 have i * pitch <= room.
+int CountUpTo(float room, float pitch) {
+    return room >= 0 ? static_cast<int>(std::min(std::floor(room / pitch), kMaxMarks)) + 1 : 0;
+}
+
+// How many i >= 0 have i * pitch < room.
+int CountBelow(float room, float pitch) {
+    return room > 0 ? static_cast<int>(std::min(std::ceil(room / pitch), kMaxMarks)) : 0;
+}
+
 const Vec3 kAsphalt{0.24f, 0.24f, 0.26f};
 const Vec3 kWhitePaint{0.93f, 0.93f, 0.9f};
 const Vec3 kYellowPaint{0.96f, 0.78f, 0.22f};
@@ -70,9 +85,13 @@ void Road(const content::WorldContent& w, const content::Road& r, DrawLists& out
                 paint(mid + side * off, length - 4.0f, 0.16f, colour);
                 continue;
             }
-            const float dash = 3.0f, gap = 3.0f;
-            for (float t = -length * 0.5f + 2.5f; t + dash <= length * 0.5f - 2.0f; t += dash + gap)
+            // A dash every dash + gap from 2.5 m after the start, each ending at least 2 m before the end.
+            const float dash = 3.0f, gap = 3.0f, first = -length * 0.5f + 2.5f;
+            const int dashes = CountUpTo(length * 0.5f - 2.0f - dash - first, dash + gap);
+            for (int i = 0; i < dashes; ++i) {
+                float t = first + float(i) * (dash + gap);
                 paint(mid + side * off + dir * (t + dash * 0.5f), dash, 0.16f, colour);
+            }
         }
     }
     // Zebra crossings where the road meets a crossing square.
@@ -80,8 +99,10 @@ void Road(const content::WorldContent& w, const content::Road& r, DrawLists& out
         Vec3 end = mid + dir * (k * length * 0.5f);
         if (!CrossingAt(w.roads, end + dir * (k * 1.0f))) continue;
         Vec3 at = end - dir * (k * 2.2f);
-        for (float x = -width * 0.5f + 1.0f; x <= width * 0.5f - 1.0f; x += 1.1f)
-            paint(at + side * x, 3.0f, 0.55f, kWhitePaint);
+        // Stripes every 1.1 m from 1 m inside one edge to 1 m inside the other.
+        const int stripes = CountUpTo(width - 2.0f, 1.1f);
+        for (int i = 0; i < stripes; ++i)
+            paint(at + side * (-width * 0.5f + 1.0f + float(i) * 1.1f), 3.0f, 0.55f, kWhitePaint);
     }
 }
 
@@ -137,13 +158,19 @@ void Pavement(const content::Sidewalk& p, size_t index, DrawLists& out) {
             Vec3 at{c.x + kx * (s.x * 0.5f - inset), top, c.z + kz * (s.z * 0.5f - inset)};
             Tree(at, Hash(float(index), kx * 3 + kz), out);
         }
+    // Lamps every 16 m from 16 m past one corner to short of the last 4 m.
     const float step = 16.0f;
-    for (float t = -s.x * 0.5f + step; t < s.x * 0.5f - 4.0f; t += step)
+    auto lamps = [&](float side) { return CountBelow(side - step - 4.0f, step); };
+    for (int i = 0, n = lamps(s.x); i < n; ++i) {
+        float t = -s.x * 0.5f + step * float(i + 1);
         for (float k : {-1.0f, 1.0f})
             Lamp({c.x + t, top, c.z + k * (s.z * 0.5f - 0.6f)}, {0, 0, k}, out);
-    for (float t = -s.z * 0.5f + step; t < s.z * 0.5f - 4.0f; t += step)
+    }
+    for (int i = 0, n = lamps(s.z); i < n; ++i) {
+        float t = -s.z * 0.5f + step * float(i + 1);
         for (float k : {-1.0f, 1.0f})
             Lamp({c.x + k * (s.x * 0.5f - 0.6f), top, c.z + t}, {k, 0, 0}, out);
+    }
 }
 
 void Building(const content::Building& b, size_t index, DrawLists& out) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -25,23 +28,19 @@ constexpr float kAimAxis = 0.6f;   // "Mouse X"/"Mouse Y" while an aim key is he
 constexpr float kStickDead = 0.22f;
 constexpr int kTapIdBase = 120;
 
-Vec2 CentreOf(const GameObject& go) {
-    auto c = UiScreenCorners(go);
-    return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
-}
-
 bool IsControl(const GameObject& go) {
     for (const auto& c : go.Components())
         if (dynamic_cast<const PointerHandler*>(c.get()) && c->IsActiveAndEnabled()) return true;
     return false;
 }
 
-// Names of the confirm and back buttons of the game's dialogs, most wanted first.
-// In the level list, Enter takes the furthest level that is open.
-const std::vector<std::string> kConfirm{"OkBtn", "Ok2",     "Close",       "Resume", "Next",
-                                        "Retry", "PlayBtn", "NoThanksBtn", "Face"};
-const std::vector<std::string> kBack{"Resume",      "Close", "CloseBtn", "BackBtn",
-                                     "NoThanksBtn", "Later", "OkBtn",    "Home"};
+// What Back presses on a screen: the buttons that only close or go back, never ones that answer a question
+// or leave a result behind (the consent dialog's answers, a result screen's Home).
+const std::vector<std::string> kDismiss{"Resume", "Close", "CloseBtn", "BackBtn", "NoThanksBtn", "Later"};
+
+constexpr float kStickNav = 0.5f;       // stick deflection that moves the focus
+constexpr float kNavRepeatFirst = 0.4f; // a held stick moves it again after this long...
+constexpr float kNavRepeat = 0.15f;     // ...and then this often
 
 } // namespace
 
@@ -55,13 +54,21 @@ const std::vector<std::string>& ControlDriver::ControlNames() {
 bool ControlDriver::Key(SDL_Keycode key, bool down, bool repeat) {
     switch (key) {
     case SDLK_UP:
-    case SDLK_DOWN:
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
     case SDLK_w:
-    case SDLK_a:
+        if (down) edges_.push_back(Edge::FocusUp);
+        break;
+    case SDLK_DOWN:
     case SDLK_s:
+        if (down) edges_.push_back(Edge::FocusDown);
+        break;
+    case SDLK_LEFT:
+    case SDLK_a:
+        if (down) edges_.push_back(Edge::FocusLeft);
+        break;
+    case SDLK_RIGHT:
     case SDLK_d:
+        if (down) edges_.push_back(Edge::FocusRight);
+        break;
     case SDLK_f:
         break;
     case SDLK_SPACE:
@@ -87,6 +94,7 @@ bool ControlDriver::Key(SDL_Keycode key, bool down, bool repeat) {
     default:
         return false;
     }
+    if (down) keyPressed_ = true;
     if (down)
         held_.insert(key);
     else
@@ -143,7 +151,7 @@ GameObject* ControlDriver::Active(const std::string& name) const {
 
 bool ControlDriver::Covered(const Drawn& b) const {
     // Something drawn later that takes presses lies over the button's centre (a lock cover, another dialog).
-    Vec2 c = CentreOf(*b.go);
+    Vec2 c = UiScreenCentre(*b.go);
     for (const Drawn& g : blockers_)
         if (g.order > b.order && !g.go->transform().IsChildOf(&b.go->transform()) && UiContains(*g.go, c))
             return true;
@@ -159,7 +167,7 @@ GameObject* ControlDriver::PickButton(const std::vector<std::string>& names, boo
 }
 
 void ControlDriver::Hold(Finger& f, GameObject* target) {
-    Hold(f, target, target ? CentreOf(*target) : Vec2{});
+    Hold(f, target, target ? UiScreenCentre(*target) : Vec2{});
 }
 
 void ControlDriver::Hold(Finger& f, GameObject* target, Vec2 at) {
@@ -190,7 +198,7 @@ void ControlDriver::Lift(Finger& f) {
 
 void ControlDriver::Tap(GameObject* target) {
     if (!target) return;
-    Vec2 at = CentreOf(*target);
+    Vec2 at = UiScreenCentre(*target);
     int id = kTapIdBase + (nextTap_++ % 8);
     // Down now, up a frame later: a press and release the control sees as a click.
     input_.Push([id, at](InputModel& m) {
@@ -200,6 +208,7 @@ void ControlDriver::Tap(GameObject* target) {
 }
 
 void ControlDriver::RunEdge(Edge e) {
+    FocusNavigator& focus = FocusNavigator::Current();
     switch (e) {
     case Edge::Gear:
         return Tap(Active("Gear"));
@@ -211,16 +220,32 @@ void ControlDriver::RunEdge(Edge e) {
         return Tap(Active("Lock"));
     case Edge::HandBrakeOff:
         return Tap(Active("Release"));
-    case Edge::Confirm: {
-        GameObject* b = PickButton(kConfirm, true);
-        return Tap(b);
-    }
+    case Edge::FocusUp:
+    case Edge::FocusDown:
+    case Edge::FocusLeft:
+    case Edge::FocusRight:
+    case Edge::Confirm:
+        // On a screen of buttons only; the first key after the mouse shows where the focus is, nothing more.
+        if (!navigating_ || !focusWasShown_) return;
+        if (e == Edge::Confirm) {
+            focus.Press();
+            return;
+        }
+        focus.Move(e == Edge::FocusUp     ? FocusNavigator::Direction::Up
+                   : e == Edge::FocusDown ? FocusNavigator::Direction::Down
+                   : e == Edge::FocusLeft ? FocusNavigator::Direction::Left
+                                          : FocusNavigator::Direction::Right);
+        return;
     case Edge::Back: {
-        GameObject* b = PickButton(kBack, true);
-        if (!b) b = Active("PauseBtn");
+        GameObject* b = PickButton(kDismiss, true);
+        if (!b && !navigating_) b = Active("PauseBtn");
         return Tap(b);
     }
     }
+}
+
+bool ControlDriver::Reachable(GameObject* control) const {
+    return control && EventSystem::RaycastLaidOut(UiScreenCentre(*control)).control == control;
 }
 
 bool ControlDriver::ShootingMode() const {
@@ -235,7 +260,7 @@ void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject*
             Lift(wheel_);
             return;
         }
-        Vec2 centre = CentreOf(*wheel);
+        Vec2 centre = UiScreenCentre(*wheel);
         float radius = std::max(20.0f, UiSize(*wheel).y * 0.38f);
         if (!wheel_.down) {
             steerFrom_ = w->GetClampedValue();
@@ -268,7 +293,26 @@ void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject*
 }
 
 void ControlDriver::Update(float dt) {
+    Canvas::LayoutAll();
     Index();
+    GameObject* gas = Active("Gas");
+    GameObject* joystick = nullptr;
+    for (auto it = named_.rbegin(); it != named_.rend() && !joystick; ++it)
+        if (auto* j = it->go->GetComponent<TouchJoystick>(); j && j->horizontalAxis == "Joystick Move X")
+            joystick = it->go;
+    GameObject* fire = Active("Fire");
+    // A screen where none of the game's own controls can be pressed (a dialog over the level, a menu) is
+    // played by moving the focus between its buttons.
+    navigating_ = !Reachable(gas) && !Reachable(joystick) && !Reachable(fire);
+    FocusNavigator& focus = FocusNavigator::Current();
+    // Keys in use before this frame's presses: the focus was on show, so a press acts on what was seen.
+    focusWasShown_ = keysInUse_;
+    bool padUsed = false;
+    for (int b = 0; pad_ && b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        padUsed |= PadButton(SDL_GameControllerButton(b));
+    if (keyPressed_ || padUsed) keysInUse_ = true;
+    keyPressed_ = false;
+
     for (Edge e : edges_)
         RunEdge(e);
     edges_.clear();
@@ -280,6 +324,10 @@ void ControlDriver::Update(float dt) {
         padWas_[size_t(b)] = now;
     };
     if (pad_) {
+        edge(SDL_CONTROLLER_BUTTON_DPAD_UP, Edge::FocusUp);
+        edge(SDL_CONTROLLER_BUTTON_DPAD_DOWN, Edge::FocusDown);
+        edge(SDL_CONTROLLER_BUTTON_DPAD_LEFT, Edge::FocusLeft);
+        edge(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Edge::FocusRight);
         edge(SDL_CONTROLLER_BUTTON_A, Edge::Confirm);
         edge(SDL_CONTROLLER_BUTTON_B, Edge::Back);
         edge(SDL_CONTROLLER_BUTTON_START, Edge::Back);
@@ -289,7 +337,10 @@ void ControlDriver::Update(float dt) {
         bool hb = PadButton(SDL_CONTROLLER_BUTTON_X);
         if (hb != padHandBrake_) RunEdge(hb ? Edge::HandBrakeOn : Edge::HandBrakeOff);
         padHandBrake_ = hb;
+        StickFocus(dt);
     }
+    focus.SetShown(navigating_ && keysInUse_);
+    if (navigating_) focus.Focused(); // settles on the screen's first control when its own went away
 
     float x = 0, y = 0;
     if (KeyHeld({SDLK_LEFT, SDLK_a}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x -= 1;
@@ -299,13 +350,6 @@ void ControlDriver::Update(float dt) {
     float stickX = PadAxis(SDL_CONTROLLER_AXIS_LEFTX), stickY = -PadAxis(SDL_CONTROLLER_AXIS_LEFTY);
     bool throttle = y > 0 || PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.3f;
     bool braking = y < 0 || PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.3f;
-
-    GameObject* gas = Active("Gas");
-    GameObject* joystick = nullptr;
-    for (auto it = named_.rbegin(); it != named_.rend() && !joystick; ++it)
-        if (auto* j = it->go->GetComponent<TouchJoystick>(); j && j->horizontalAxis == "Joystick Move X")
-            joystick = it->go;
-    GameObject* fire = Active("Fire");
 
     // Driving.
     Hold(gas_, gas && throttle ? gas : nullptr);
@@ -326,7 +370,7 @@ void ControlDriver::Update(float dt) {
     if (!gas && joystick && walk.Length() > 0.1f) {
         if (walk.Length() > 1) walk = walk / walk.Length();
         auto* j = joystick->GetComponent<TouchJoystick>();
-        Vec2 centre = CentreOf(*joystick);
+        Vec2 centre = UiScreenCentre(*joystick);
         Hold(walk_, joystick, centre);
         MoveTo(walk_, centre + walk * (j->movementRange * 0.95f));
     } else {
@@ -352,13 +396,33 @@ void ControlDriver::Update(float dt) {
     }
     GameObject* surface = Active("AimSurface");
     if (aimNow && surface) {
-        Vec2 c = CentreOf(*surface) + Vec2{0, -60};
+        Vec2 c = UiScreenCentre(*surface) + Vec2{0, -60};
         Hold(aim_, surface, c);
         aimWiggle_ = !aimWiggle_;
         MoveTo(aim_, c + Vec2{aimWiggle_ ? 1.0f : -1.0f, 0});
     } else {
         Lift(aim_);
     }
+}
+
+void ControlDriver::StickFocus(float dt) {
+    float x = PadAxis(SDL_CONTROLLER_AXIS_LEFTX), y = -PadAxis(SDL_CONTROLLER_AXIS_LEFTY);
+    std::optional<Edge> dir;
+    if (std::fabs(x) >= kStickNav && std::fabs(x) >= std::fabs(y))
+        dir = x > 0 ? Edge::FocusRight : Edge::FocusLeft;
+    else if (std::fabs(y) >= kStickNav)
+        dir = y > 0 ? Edge::FocusUp : Edge::FocusDown;
+    if (dir && stickDir_ == dir) {
+        stickWait_ -= dt;
+        if (stickWait_ > 0) return;
+        stickWait_ = kNavRepeat;
+    } else {
+        stickWait_ = kNavRepeatFirst;
+    }
+    stickDir_ = dir;
+    if (!dir) return;
+    keysInUse_ = true;
+    RunEdge(*dir);
 }
 
 void ControlDriver::Idle() {

@@ -12,6 +12,7 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Liveness.h"
 #include "engine/ui/PointerHandler.h"
@@ -22,7 +23,7 @@
 
 namespace cv::render {
 
-void WriteLayout(Engine& engine, const std::string& path) {
+void WriteLayout(Engine& engine, const std::string& path, const std::vector<WindowNotice>& notices) {
     using nlohmann::json;
     Vec2 px = Screen::PixelSize();
     float scale = Screen::ScaleFactor();
@@ -58,11 +59,19 @@ void WriteLayout(Engine& engine, const std::string& path) {
     if (kits::AdNetwork* net = kits::AdNetwork::Instance())
         for (const AdOverlay::Box& b : AdOverlay::Banners(net->SimState()))
             banners.push_back({{"size", b.size}, {"rect", {b.min.x, b.min.y, b.max.x, b.max.y}}});
+    json drawn = json::array();
+    for (const WindowNotice& n : notices)
+        drawn.push_back({{"text", n.text}, {"rect", {n.min.x, n.min.y, n.max.x, n.max.y}}});
+    json focus = nullptr;
+    if (FocusNavigator* f = FocusNavigator::Find(); f && f->Shown() && IsLiveObject(f->FocusedNow()))
+        focus = ObjectPath(f->FocusedNow());
     json doc{{"scene", engine.ActiveSceneIndex()},
              {"width", px.x},
              {"height", px.y},
              {"adOnScreen", AdOverlay::Covering()},
              {"banners", std::move(banners)},
+             {"focus", focus},
+             {"notices", std::move(drawn)},
              {"elements", std::move(elements)}};
     std::ofstream out(path);
     out << doc.dump(1) << "\n";

@@ -69,9 +69,10 @@ const BoxCollider* TriggerBox(const GameObject& go) {
 } // namespace
 
 void SceneCollector::Collect(Engine& engine, const PoseInterpolator& poses, bool skipWorld, float time,
-                             float dt, DrawLists& out) {
+                             float dt, Vec3 eye, DrawLists& out) {
     time_ = time;
     dt_ = dt;
+    eye_ = eye;
     ++frame_;
     for (auto& [go, w] : walkers_)
         w.seen = false;
@@ -111,6 +112,15 @@ void SceneCollector::Van(const GameObject& go, const Mat4& m, const Renderable* 
         size = r->size, off = r->offset, paint = Rgb(r->color);
     else if (auto* b = go.GetComponent<BoxCollider>())
         size = b->Size(), off = b->Center();
+    // Seen from inside (a camera anchored in the cab): the body would stand across the view as slabs.
+    Mat4 inv = m.Inverse();
+    Vec3 eye{inv(0, 0) * eye_.x + inv(0, 1) * eye_.y + inv(0, 2) * eye_.z + inv(0, 3),
+             inv(1, 0) * eye_.x + inv(1, 1) * eye_.y + inv(1, 2) * eye_.z + inv(1, 3),
+             inv(2, 0) * eye_.x + inv(2, 1) * eye_.y + inv(2, 2) * eye_.z + inv(2, 3)};
+    Vec3 fromMiddle = eye - off;
+    if (std::fabs(fromMiddle.x) < size.x * 0.5f && std::fabs(fromMiddle.y) < size.y * 0.5f &&
+        std::fabs(fromMiddle.z) < size.z * 0.5f)
+        return Dashboard(m, eye, size, off, out);
     Parts p{m, out};
     float w = size.x, h = size.y, l = size.z;
     float bottom = off.y - h * 0.5f, front = off.z + l * 0.5f, back = off.z - l * 0.5f;
@@ -159,6 +169,21 @@ void SceneCollector::Van(const GameObject& go, const Mat4& m, const Renderable* 
                 p.Add(MeshId::Cube, local, {0.32f, d * 0.5f, d * 0.12f}, {0.7f, 0.7f, 0.72f}, Material::Metal,
                       1, q);
             }
+}
+
+void SceneCollector::Dashboard(const Mat4& m, Vec3 eye, Vec3 size, Vec3 off, DrawLists& out) {
+    Parts p{m, out};
+    float w = size.x, front = off.z + size.z * 0.5f, bottom = off.y - size.y * 0.5f;
+    // From a little ahead of the eye to the nose, its top well below the eye: the lower part of the view,
+    // with the road over it.
+    float nearZ = std::min(eye.z + 0.5f, front - 0.1f), top = eye.y - 0.38f, low = bottom + size.y * 0.25f;
+    if (top <= low) return;
+    float depth = front - nearZ, midZ = (front + nearZ) * 0.5f;
+    const Vec3 dash{0.1f, 0.1f, 0.11f}, trim{0.2f, 0.2f, 0.22f};
+    p.Add(MeshId::Cube, {off.x, (top + low) * 0.5f, midZ}, {w * 0.96f, top - low, depth}, dash,
+          Material::Plain);
+    p.Add(MeshId::Cube, {off.x, top + 0.01f, nearZ + 0.06f}, {w * 0.96f, 0.03f, 0.12f}, trim,
+          Material::Metal);
 }
 
 void SceneCollector::Car(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out) {

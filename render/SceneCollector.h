@@ -3,8 +3,9 @@
 // what the game's objects are decides the finer look: a VehicleController's body is a cash van, a traffic
 // car (PathFollower) gets a cabin and turning wheels, gangsters and the walking character are small people
 // with swinging legs, trigger spots tagged "park", "pick", "drop" and "ride" glow on the ground, gang zones
-// are faint red areas, and blasts and muzzle flashes flicker. The static city under the "World" object is
-// left to CityDecor, which draws it from the content with more detail.
+// are faint red areas, and blasts and muzzle flashes flicker. A vehicle the eye sits inside (the in-cab view)
+// is drawn as its dashboard alone, so its own body does not cover the view. The static city under the
+// "World" object is left to CityDecor, which draws it from the content with more detail.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +24,10 @@ namespace cv::render {
 
 class SceneCollector {
   public:
-    // `skipWorld`: leave out the objects under the root named "World" (drawn by CityDecor).
+    // `skipWorld`: leave out the objects under the root named "World" (drawn by CityDecor). `eye`: where the
+    // view is seen from.
     void Collect(Engine& engine, const PoseInterpolator& poses, bool skipWorld, float time, float dt,
-                 DrawLists& out);
+                 Vec3 eye, DrawLists& out);
     void Reset() { walkers_.clear(); }
 
   private:
@@ -38,6 +40,8 @@ class SceneCollector {
     };
     void Object(const GameObject& go, const Mat4& m, DrawLists& out);
     void Van(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    // The view from inside a vehicle's body: the dashboard below the windscreen.
+    void Dashboard(const Mat4& m, Vec3 eye, Vec3 size, Vec3 off, DrawLists& out);
     void Car(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
     void Person(const GameObject& go, const Mat4& m, const Renderable* r, bool gangster, DrawLists& out);
     void Spot(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
@@ -48,6 +52,7 @@ class SceneCollector {
 
     std::unordered_map<const GameObject*, Walker> walkers_;
     float time_ = 0, dt_ = 0;
+    Vec3 eye_{};
     uint64_t frame_ = 0;
 };
 

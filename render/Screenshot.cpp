@@ -28,7 +28,7 @@ void SaveScreenshot(const std::string& path, int width, int height) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     bool ok = false;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ppm") == 0) {
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (FILE* f = std::fopen(path.c_str(), "wbe")) {
             std::fprintf(f, "P6\n%d %d\n255\n", width, height);
             ok = std::fwrite(rows.data(), 1, rows.size(), f) == rows.size();
             ok = std::fclose(f) == 0 && ok;

@@ -4,6 +4,8 @@
 
 #include "app/PathResolver.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/Liveness.h"
 #include "kits/adnetwork/AdNetwork.h"
 #include "render/AdOverlay.h"
 
@@ -43,6 +45,12 @@ json ScriptProbe::Read(Engine& engine, const std::string& path) const {
     if (path == "Window.size") {
         Vec2 s = window_.size();
         return json::array({int(s.x), int(s.y)});
+    }
+    if (path == "Window.waiting") return window_.waiting && window_.waiting();
+    if (path == "Focus") {
+        FocusNavigator* f = FocusNavigator::Find();
+        GameObject* go = f && f->Shown() ? f->Focused() : nullptr;
+        return go ? json(ObjectPath(go)) : json(nullptr);
     }
     if (path == "App.paused") return engine.ApplicationPaused();
     if (path == "Ad.covering") return AdOverlay::Covering();

@@ -1,8 +1,10 @@
 #pragma once
 // The test script's view of the running game: values read, written and called by the automation driver's
 // paths ("GamePlay.Van.VehicleController.throttle", "Time.time", "/Canvas/Panel.active"), and the window's
-// own state under "Window.fullscreen", "Window.size" (window pixels, [w, h]), "App.paused", "Ad.covering"
-// (a full-screen ad is up) and "Ad.banners" (how many banners show). Comparisons are of JSON values: numbers
+// own state under "Window.fullscreen", "Window.size" (window pixels, [w, h]), "Window.waiting" (back from the
+// background, paused until the player presses something), "App.paused", "Ad.covering" (a full-screen ad is
+// up), "Ad.banners" (how many banners show) and "Focus" (the path of the control the keyboard's focus shows
+// on, or null). Comparisons are of JSON values: numbers
 // by value, anything else by equality.
 #include <SDL.h>
 
@@ -25,6 +27,7 @@ class ScriptProbe {
     struct Window {
         std::function<Uint32()> flags;
         std::function<Vec2()> size;
+        std::function<bool()> waiting;
     };
     explicit ScriptProbe(Window window) : window_(std::move(window)) {}
 

@@ -41,7 +41,8 @@ constexpr int kGameplayScene = 3;
 } // namespace
 
 TestScript::TestScript(std::vector<std::string> lines, Host host)
-    : lines_(std::move(lines)), host_(std::move(host)), probe_({host_.windowFlags, host_.windowSize}) {}
+    : lines_(std::move(lines)), host_(std::move(host)),
+      probe_({host_.windowFlags, host_.windowSize, host_.waiting}) {}
 
 TestScript TestScript::FromFile(const std::string& path, Host host) {
     std::ifstream in(path);

@@ -65,6 +65,7 @@ class TestScript {
         std::function<void(int w, int h)> resize;
         std::function<Vec2()> windowSize;
         std::function<Uint32()> windowFlags;
+        std::function<bool()> waiting;
         Uint32 windowId = 0;
     };
     // Window events the script sends carry this in data1, so the window tells them from its own.

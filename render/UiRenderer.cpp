@@ -1,5 +1,6 @@
 #include "render/UiRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -24,6 +26,8 @@ Frame UiRenderer::FrameOf(const GameObject& go, const UiSpace& space) {
 void UiRenderer::Draw(UiPainter& p, const content::WorldContent* world, float time) {
     world_ = world;
     time_ = time;
+    FocusNavigator* focus = FocusNavigator::Find();
+    focused_ = focus && focus->Shown() ? focus->FocusedNow() : nullptr;
     UiSpace space{Screen::ScaleFactor(), Screen::PixelSize().y};
     for (Canvas* c : Canvas::Roots())
         if (c->gameObject()) Walk(p, *c->gameObject(), space);
@@ -37,6 +41,18 @@ void UiRenderer::Walk(UiPainter& p, const GameObject& go, const UiSpace& space) 
     Graphic(p, go, f);
     for (int i = 0; i < go.ChildCount(); ++i)
         Walk(p, *go.Child(i), space);
+    if (&go == focused_) FocusRing(p, f);
+}
+
+void UiRenderer::FocusRing(UiPainter& p, const Frame& f) {
+    // Over the control and its caption, under whatever is drawn later. White, unlike the gold marks of a
+    // chosen option, and breathing so it catches the eye.
+    float s = Screen::ScaleFactor();
+    float pad = 7 * s, glow = 0.85f + 0.15f * std::sin(time_ * 5.0f);
+    Frame ring = f.Sub(-pad, -pad, f.w + pad, f.h + pad);
+    float radius = std::min(18 * s, ring.Min() * 0.5f);
+    p.RoundRectLine(ring, 0, 0, ring.w, ring.h, radius, Rgba(0, 0, 0, 0.6f), 10 * s);
+    p.RoundRectLine(ring, 0, 0, ring.w, ring.h, radius, Rgba(1, 1, 1, glow), 5 * s);
 }
 
 void UiRenderer::Graphic(UiPainter& p, const GameObject& go, const Frame& f) {

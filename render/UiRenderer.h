@@ -3,7 +3,8 @@
 // siblings over earlier ones, children over their parent), skipping what is inactive. Images paint their
 // picture (or flat colour) tinted and filled as they say, buttons show their pressed picture while held,
 // texts wrap in their rect, minimaps draw the city, and the more-games icons bounce while their animator's
-// "IconsChanged" is up. Layout is the engine's (Canvas::Layout); this only reads it.
+// "IconsChanged" is up, and the keyboard's focus is ringed while it is in use. Layout is the engine's
+// (Canvas::Layout); this only reads it.
 #include "render/MinimapPainter.h"
 #include "render/Sprites.h"
 #include "render/TextPainter.h"
@@ -30,12 +31,14 @@ class UiRenderer {
   private:
     void Walk(UiPainter& p, const GameObject& go, const UiSpace& space);
     void Graphic(UiPainter& p, const GameObject& go, const Frame& f);
+    void FocusRing(UiPainter& p, const Frame& f);
 
     const TextPainter& text_;
     Sprites sprites_;
     MinimapPainter minimap_;
     const content::WorldContent* world_ = nullptr;
     float time_ = 0;
+    const GameObject* focused_ = nullptr;
 };
 
 } // namespace cv::render

@@ -262,9 +262,20 @@ void WindowApp::SetBackground(bool background) {
     background_ = background;
     pointers_->ReleaseAll();
     controls_->ReleaseAll();
-    audio_->SetPaused(background);
-    // A full-screen ad keeps the game paused until it is closed, whatever the window does.
-    if (background || !adCovering_) engine_->SetApplicationPaused(background);
+    if (!background) return; // back in front, the game waits for the player (ResumeByPlayer)
+    audio_->SetPaused(true);
+    engine_->SetApplicationPaused(true);
+    waitingForPlayer_ = true;
+}
+
+bool WindowApp::ResumeByPlayer() {
+    if (!waitingForPlayer_ || background_) return false;
+    waitingForPlayer_ = false;
+    resumedThisFrame_ = true;
+    audio_->SetPaused(false);
+    // A full-screen ad keeps the game paused until it is closed.
+    if (!adCovering_) engine_->SetApplicationPaused(false);
+    return true;
 }
 
 void WindowApp::Event(const SDL_Event& e) {
@@ -301,6 +312,8 @@ void WindowApp::Event(const SDL_Event& e) {
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
         SDL_Keycode key = e.key.keysym.sym;
+        // Back from the background: the first key only takes the game out of its pause.
+        if (down && !e.key.repeat && !adCovering_ && ResumeByPlayer()) return;
         if (down && key == SDLK_F11 && !e.key.repeat) {
             ToggleFullscreen();
             return;
@@ -311,23 +324,30 @@ void WindowApp::Event(const SDL_Event& e) {
         }
         if (adCovering_) {
             // The ad's own back button: Esc closes it as the close control does.
-            if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) AdOverlay::Close();
+            if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) {
+                waitingForPlayer_ = false;
+                AdOverlay::Close();
+            }
             return;
         }
-        if (!background_) controls_->Key(key, down, e.key.repeat != 0);
+        if (!background_ && !waitingForPlayer_) controls_->Key(key, down, e.key.repeat != 0);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
         if (adCovering_) {
-            if (AdOverlay::HitsClose(pointers_->WindowToCanvas(float(e.button.x), float(e.button.y))))
+            if (AdOverlay::HitsClose(pointers_->WindowToCanvas(float(e.button.x), float(e.button.y)))) {
+                waitingForPlayer_ = false;
                 AdOverlay::Close();
+            }
             return;
         }
+        if (ResumeByPlayer()) return;
         if (help_) {
             help_ = false;
             return;
         }
+        controls_->PointerUsed();
         pointers_->MouseMove(float(e.button.x), float(e.button.y));
         pointers_->MouseDown(float(e.button.x), float(e.button.y));
         if (controls_->ShootingMode()) controls_->SetMouseFire(true);
@@ -338,7 +358,7 @@ void WindowApp::Event(const SDL_Event& e) {
         controls_->SetMouseFire(false);
         return;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || adCovering_) return;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || adCovering_ || waitingForPlayer_) return;
         pointers_->MouseMove(float(e.motion.x), float(e.motion.y));
         return;
     case SDL_FINGERDOWN:
@@ -348,10 +368,15 @@ void WindowApp::Event(const SDL_Event& e) {
         SDL_GetWindowSize(window_, &ww, &wh);
         if (adCovering_) {
             if (e.type == SDL_FINGERDOWN && AdOverlay::HitsClose(pointers_->WindowToCanvas(
-                                                e.tfinger.x * float(ww), e.tfinger.y * float(wh))))
+                                                e.tfinger.x * float(ww), e.tfinger.y * float(wh)))) {
+                waitingForPlayer_ = false;
                 AdOverlay::Close();
+            }
             return;
         }
+        if (e.type == SDL_FINGERDOWN && ResumeByPlayer()) return;
+        if (waitingForPlayer_) return;
+        if (e.type == SDL_FINGERDOWN) controls_->PointerUsed();
         if (e.type == SDL_FINGERDOWN)
             pointers_->FingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, ww, wh);
         else if (e.type == SDL_FINGERMOTION)
@@ -363,9 +388,12 @@ void WindowApp::Event(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
         // The pad's back buttons close a full-screen ad, as Esc does; everything else the pad does is read
         // from its state by the controls.
-        if (adCovering_ &&
-            (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_START))
+        if (adCovering_ && (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                            e.cbutton.button == SDL_CONTROLLER_BUTTON_START)) {
+            waitingForPlayer_ = false;
             AdOverlay::Close();
+        }
+        if (!adCovering_) ResumeByPlayer();
         return;
     case SDL_CONTROLLERDEVICEADDED:
         if (!pad_) {
@@ -451,6 +479,56 @@ void WindowApp::ScreenshotRun() {
     }
 }
 
+bool WindowApp::LevelDialogShown() const {
+    Scene* scene = engine_->ActiveSceneIndex() == kGameplayScene ? engine_->ActiveScene() : nullptr;
+    if (!scene) return false;
+    // The level's UI manager sits on a root object of its own.
+    for (GameObject* o : scene->Roots())
+        if (auto* ui = o->GetComponent<UIManager>(); ui && ui->Screens && !o->IsDestroyed()) {
+            for (int screen : {UIManager::kObjective, UIManager::kPause})
+                if (GameObject* g = ui->Screens->Child(screen); g && g->ActiveInHierarchy()) return true;
+            return false;
+        }
+    return false;
+}
+
+void WindowApp::DrawNotices(float time) {
+    notices_.clear();
+    UiPainter top(ImGui::GetForegroundDrawList());
+    float s = Screen::ScaleFactor();
+    Vec2 canvas = Screen::CanvasSize();
+    UiSpace space{s, float(pixelH_)};
+    // A notice in reference pixels, kept for the layout dump.
+    auto box = [&](const std::string& what, Vec2 min, Vec2 max) {
+        notices_.push_back({what, min, max});
+        return Frame::Rect(space.ToPx({min.x, max.y}), space.ToPx({max.x, min.y}));
+    };
+    if (waitingForPlayer_ && !adCovering_) {
+        top.List()->AddRectFilled({0, 0}, {float(pixelW_), float(pixelH_)}, Rgba(0, 0, 0, 0.5f));
+        Vec2 size{640, 230}, min{(canvas.x - size.x) * 0.5f, (canvas.y - size.y) * 0.5f};
+        Frame f = box("PAUSED", min, min + size);
+        top.FillAll(f, 24 * s, Rgba(0.13f, 0.19f, 0.31f, 0.97f));
+        top.RoundRectLine(f, 2, 2, f.w - 2, f.h - 2, 24 * s, Rgba(0.98f, 0.76f, 0.2f, 0.9f), 3 * s);
+        text_->Centred(top, f.L(f.w * 0.5f, f.h - 70 * s), "PAUSED", 64 * s, Rgba(0.98f, 0.76f, 0.2f, 1));
+        text_->Centred(top, f.L(f.w * 0.5f, 60 * s), "Click, tap or press any key to play on", 28 * s,
+                       Rgba(1, 1, 1, 1));
+        return;
+    }
+    if (help_) return;
+    // The level's objective and its pause panel say where the keys are: a phone has no H key, so this is
+    // the window's to say, not the screens'.
+    if (LevelDialogShown()) {
+        Vec2 size{400, 46}, min{(canvas.x - size.x) * 0.5f, 8};
+        Frame f = box("Press H for the keys", min, min + size);
+        top.FillAll(f, 23 * s, Rgba(0.05f, 0.07f, 0.12f, 0.85f));
+        text_->Draw(top, f, "Press H for the keys", 26 * s, Rgba(0.98f, 0.76f, 0.2f, 1),
+                    TextAnchor::MiddleCenter);
+    } else if (!automated_ && time < 8.0f) {
+        Frame f = box("Press H for the keys", {12, canvas.y - 40}, {400, canvas.y - 8});
+        text_->Draw(top, f, "Press H for the keys", 22 * s, Rgba(1, 1, 1, 0.8f), TextAnchor::MiddleLeft);
+    }
+}
+
 void WindowApp::DrawHelp() {
     UiPainter p(ImGui::GetForegroundDrawList());
     float s = Screen::ScaleFactor();
@@ -469,7 +547,7 @@ void WindowApp::DrawHelp() {
                              {"C", "camera view"},
                              {"F or left click", "fire (shooting mode)"},
                              {"E", "switch shooting / driving"},
-                             {"Enter", "confirm the open dialog"},
+                             {"Arrows + Enter", "on a screen: choose a button, press it"},
                              {"Esc", "pause / back / close"},
                              {"F11", "full screen"},
                              {"H", "show or hide this help"}};
@@ -501,7 +579,7 @@ bool WindowApp::Draw(float dt) {
         view.time = time;
         bool city = staticsBuilt_ && HasWorldRoot(*engine_);
         moving_.Clear();
-        collector_.Collect(*engine_, poses_, city, time, dt, moving_);
+        collector_.Collect(*engine_, poses_, city, time, dt, view.eye, moving_);
         static const DrawLists kNone;
         scene_->Render(view, city ? statics_ : kNone, moving_);
         drew3d = true;
@@ -522,14 +600,8 @@ bool WindowApp::Draw(float dt) {
         UiPainter top(ImGui::GetForegroundDrawList());
         ads_->Draw(top, net->SimState(), time);
     }
-    if (help_)
-        DrawHelp();
-    else if (!automated_ && time < 8.0f) {
-        UiPainter top(ImGui::GetForegroundDrawList());
-        float s = Screen::ScaleFactor();
-        text_->Draw(top, Frame::Rect({12 * s, float(pixelH_) - 40 * s}, {400 * s, float(pixelH_) - 8 * s}),
-                    "Press H for the keys", 22 * s, Rgba(1, 1, 1, 0.8f), TextAnchor::MiddleLeft);
-    }
+    DrawNotices(time);
+    if (help_) DrawHelp();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
@@ -605,7 +677,8 @@ int WindowApp::Run() {
         TestScript::Host host;
         host.canvasToWindow = [this](Vec2 c) { return CanvasToWindow(c); };
         host.requestShot = [this](const std::string& f) { pendingShot_ = f; };
-        host.writeLayout = [this](const std::string& f) { WriteLayout(*engine_, f); };
+        host.writeLayout = [this](const std::string& f) { WriteLayout(*engine_, f, notices_); };
+        host.waiting = [this] { return waitingForPlayer_; };
         host.resize = [this](int w, int h) { SDL_SetWindowSize(window_, w, h); };
         host.windowSize = [this] {
             int w = 1, h = 1;
@@ -665,10 +738,12 @@ int WindowApp::Run() {
         Events();
         if (quit_) break;
 
-        if (!background_ && !adCovering_)
+        // The press that took the game out of its pause presses nothing else.
+        if (!background_ && !adCovering_ && !waitingForPlayer_ && !resumedThisFrame_)
             controls_->Update(float(dt));
         else
             controls_->Idle();
+        resumedThisFrame_ = false;
 
         poses_.BeforeFrame(*engine_);
         engine_->Frame(dt);

@@ -2,15 +2,18 @@
 // `cashvan` in a window: one SDL window with an OpenGL 3.3 core context, the engine on its real clock from
 // the start-up scene, and per loop: window events to the input model, one engine frame, then the 3D view
 // (moving bodies drawn between their physics steps), the UI, the ad SDK's overlay, sound, and the next frame
-// paced by vsync or the target frame rate. Focus lost or minimised pauses the application.
+// paced by vsync or the target frame rate. Focus lost or minimised pauses the application; back in front, it
+// stays paused under a "paused" notice until the player presses something.
 #include <SDL.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/WindowMode.h"
 #include "render/DrawLists.h"
+#include "render/LayoutDump.h"
 #include "render/PoseInterpolator.h"
 #include "render/SceneCollector.h"
 
@@ -50,7 +53,14 @@ class WindowApp {
     // Returns whether the 3D view was drawn (a camera was on).
     bool Draw(float dt);
     void DrawHelp();
+    // The window's own notices over the game: the paused notice, the help key's hint.
+    void DrawNotices(float time);
+    // The level's objective dialog or pause panel is up.
+    bool LevelDialogShown() const;
     void SetBackground(bool background);
+    // A player's press after the window came back: resumes the application. Returns whether it did (the
+    // press is then used up).
+    bool ResumeByPlayer();
     void ToggleFullscreen();
     void UpdatePixelSize();
     void ScreenshotRun();
@@ -78,10 +88,12 @@ class WindowApp {
     PoseInterpolator poses_;
     SceneCollector collector_;
     DrawLists statics_, moving_;
+    std::vector<WindowNotice> notices_; // as last drawn
     bool staticsBuilt_ = false;
 
     bool quit_ = false, focused_ = true, minimised_ = false, background_ = false;
     bool adCovering_ = false, help_ = false, vsync_ = false;
+    bool waitingForPlayer_ = false, resumedThisFrame_ = false;
     bool automated_ = false; // a test script or a screenshot run drives the window
     int exitCode_ = 0;
     int refreshHz_ = 60;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build/fuzz and runs each one for a bounded time: a smoke run in
 # CI, a longer hunt by hand (FUZZ_SECONDS=600 scripts/fuzz.sh driver).
-# Usage: scripts/fuzz.sh [TARGET...]     targets: world settings moregames driver (default: all of them)
+# Usage: scripts/fuzz.sh [TARGET...]     targets: world settings moregames driver navtile (default: all of them)
 #   FUZZ_SECONDS     seconds of fuzzing per target (default 60)
 #   FUZZ_TIMEOUT     seconds one input may take before it counts as a hang (default 30)
 #   FUZZ_JOBS        build parallelism (default: every core)
@@ -16,7 +16,7 @@ build=build/fuzz
 seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-30}
 jobs=${FUZZ_JOBS:-$(nproc)}
-all=(world settings moregames driver)
+all=(world settings moregames driver navtile)
 if [[ $# -gt 0 ]]; then targets=("$@"); else targets=("${all[@]}"); fi
 for t in "${targets[@]}"; do
     if [[ " ${all[*]} " != *" $t "* ]]; then
@@ -68,6 +68,7 @@ seeds_for() {
         { cat content/settings.json; printf '\0'; cat content/settings.json; } >"$dir/defaults-and-override"
         { cat content/settings.json; printf '\0{}'; } >"$dir/defaults-and-empty-override"
         ;;
+    navtile) CASHVAN_FUZZ_WRITE_SEED="$dir/small-yard.tile" "$build/fuzz/cashvan_fuzz_navtile" >/dev/null 2>&1 ;;
     esac
     if [[ -d "fuzz/corpus/$t" ]]; then find "fuzz/corpus/$t" -maxdepth 1 -type f -exec cp {} "$dir/" \;; fi
     echo "$dir"
@@ -83,11 +84,12 @@ for t in "${targets[@]}"; do
     rm -rf "$findings"
     mkdir -p "$corpus" "$findings"
     seeds=$(seeds_for "$t")
-    dict="$json_dict"
-    [[ "$t" == driver ]] && dict=fuzz/driver.dict
+    dict=(-dict="$json_dict")
+    [[ "$t" == driver ]] && dict=(-dict=fuzz/driver.dict)
+    [[ "$t" == navtile ]] && dict=() # binary tile data: no words to offer
     rc=0
     "$bin" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
-        -dict="$dict" -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || rc=$?
+        "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || rc=$?
     runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || true)
     cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+' || true)
     # A timeout that does not come back on a replay was the machine being busy, not a slow input.

@@ -23,7 +23,7 @@ suites_filter() {
 }
 TSAN_FILTER=${TSAN_FILTER:-$(suites_filter "${TSAN_TEST_DIRS[@]}")}
 
-setup=(--with-window)
+setup=(--with-window --with-package)
 [[ "$FUZZ_SMOKE_SECONDS" != 0 ]] && setup+=(--with-fuzz)
 bash scripts/setup.sh "${setup[@]}"
 

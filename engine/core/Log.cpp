@@ -1,15 +1,48 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 
 namespace cv {
 namespace {
+// The log file, opened close-on-exec (spdlog's own file sink is not): a browser the game starts for an
+// address must not inherit it.
+class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    static std::shared_ptr<LogFileSink> Open(const std::string& path) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd < 0) return nullptr;
+        FILE* f = ::fdopen(fd, "w");
+        if (!f) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_shared<LogFileSink>(f);
+    }
+    explicit LogFileSink(FILE* f) : file_(f) {}
+    ~LogFileSink() override { std::fclose(file_); }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        std::fwrite(line.data(), 1, line.size(), file_);
+    }
+    void flush_() override { std::fflush(file_); }
+
+  private:
+    FILE* file_;
+};
+
 std::mutex gMutex;
 std::deque<LogLine> gLines;
 constexpr size_t kMaxLines = 20000;
@@ -42,11 +75,8 @@ void Log::Configure(const std::string& dataDir, bool stderrInfo) {
     if (!dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
-        try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(dataDir + "/cashvan.log", true));
-        } catch (const spdlog::spdlog_ex&) {
-            // No log file is no reason to stop the game; standard error still has the errors.
-        }
+        // No log file is no reason to stop the game; standard error still has the errors.
+        if (auto file = LogFileSink::Open(dataDir + "/cashvan.log")) sinks.push_back(file);
     }
     gLogger = std::make_shared<spdlog::logger>("cashvan", sinks.begin(), sinks.end());
     gLogger->set_level(spdlog::level::info);

@@ -5,10 +5,11 @@
 // A wait states its clock in its type: WaitForSeconds is game time (stands still while the time scale is 0),
 // WaitForSecondsRealtime is real time (goes on while paused). A routine resumes in the routine phase of the
 // first frame, after the one it suspended in, at which its wait has elapsed.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/WebCompat.h" // <coroutine>
 
 namespace cv {
 

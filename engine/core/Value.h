@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/WebCompat.h"
 
 namespace cv {
 
@@ -52,7 +53,7 @@ namespace detail {
 // Shortest text that reads back as `d`, for error messages.
 inline std::string NumberText(double d) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    auto r = compat::ToChars(buf, buf + sizeof buf, d);
     return std::string(buf, r.ptr);
 }
 } // namespace detail

@@ -8,6 +8,7 @@
 
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Excerpt.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
@@ -28,7 +29,8 @@ bool ParseNumber(const std::string& word, float& out) {
 
 float Number(const std::string& word, const std::string& what) {
     float v = 0;
-    if (!ParseNumber(word, v)) throw AutomationError(what + " must be a number, not \"" + word + "\"");
+    if (!ParseNumber(word, v))
+        throw AutomationError(what + " must be a number, not \"" + Excerpt(word) + "\"");
     return v;
 }
 
@@ -71,7 +73,7 @@ CV_AUTOMATION_COMMAND(pointer) {
         if (words.size() != 1) throw AutomationError("pointer up takes no position");
         Model().PointerUp(InputModel::kPrimaryPointer);
     } else {
-        throw AutomationError("pointer needs down X Y, move X Y or up, not \"" + what + "\"");
+        throw AutomationError("pointer needs down X Y, move X Y or up, not \"" + Excerpt(what) + "\"");
     }
     return true;
 }
@@ -88,7 +90,8 @@ CV_AUTOMATION_COMMAND(button) {
     using namespace cv;
     if (words.size() < 2) throw AutomationError("button needs a name and 0 or 1");
     const std::string& v = words.back();
-    if (v != "0" && v != "1") throw AutomationError("button state must be 0 or 1, not \"" + v + "\"");
+    if (v != "0" && v != "1")
+        throw AutomationError("button state must be 0 or 1, not \"" + Excerpt(v) + "\"");
     Model().SetButton(NameBeforeLast(words), v == "1");
     return true;
 }

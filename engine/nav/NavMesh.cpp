@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
+#include "engine/nav/NavTileCheck.h"
 
 namespace cv {
 
@@ -81,9 +82,13 @@ NavMesh::~NavMesh() {
 }
 
 std::unique_ptr<NavMesh> NavMesh::FromTileData(const unsigned char* data, size_t size,
-                                               const NavBuildSettings& settings) {
-    if (!data || size < sizeof(dtMeshHeader) || size > static_cast<size_t>(std::numeric_limits<int>::max()))
+                                               const NavBuildSettings& settings, std::string* why) {
+    std::string reason;
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        !NavTileCheck::Check(data, size, reason)) {
+        if (why) *why = reason.empty() ? std::string("larger than a tile can be") : reason;
         return nullptr;
+    }
     auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
     if (!copy) return nullptr;
     std::memcpy(copy, data, size);
@@ -96,6 +101,7 @@ std::unique_ptr<NavMesh> NavMesh::FromTileData(const unsigned char* data, size_t
     if (dtStatusFailed(nav->init(copy, static_cast<int>(size), DT_TILE_FREE_DATA))) {
         dtFreeNavMesh(nav);
         dtFree(copy);
+        if (why) *why = "Detour refused the tile";
         return nullptr;
     }
     std::unique_ptr<NavMesh> m(new NavMesh());
@@ -266,12 +272,21 @@ std::unique_ptr<NavMesh> NavMesh::BuildCached(const NavGeometry& g, const NavBui
     if (cacheDir.empty()) return Build(g, s, error);
     const std::string k = key.empty() ? g.Hash(s) : key;
     NavMeshCache cache(cacheDir);
-    if (auto data = cache.Load(k)) {
-        if (auto m = FromTileData(data->data(), data->size(), s)) {
+    NavMeshCache::Entry entry = cache.Fetch(k);
+    std::string why = entry.why;
+    if (entry.status == NavMeshCache::Entry::Status::Ok) {
+        if (auto m = FromTileData(entry.data.data(), entry.data.size(), s, &why)) {
             if (loadedFromCache) *loadedFromCache = true;
             return m;
         }
-        Log::Error("Navmesh cache " + cache.PathFor(k) + " holds no valid tile; rebuilding");
+        why = "no valid tile: " + why;
+    }
+    if (entry.status != NavMeshCache::Entry::Status::Missing) {
+        // Gone before the rebuild, so that a rebuild that cannot be stored does not leave it to the next
+        // start.
+        cache.Remove(k);
+        Log::Error("Navmesh cache " + cache.PathFor(k) + " was not used (" + why +
+                   "); deleted it and rebuilding");
     }
     auto m = Build(g, s, error);
     if (m) cache.Store(k, m->TileData(), m->TileDataSize());

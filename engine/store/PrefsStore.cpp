@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <bit>
+#include "engine/core/Excerpt.h"
+
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
+
+#include "engine/core/WebCompat.h" // std::bit_cast
 
 namespace cv {
 
@@ -42,12 +46,20 @@ std::string ErrorText(sqlite3* db, int rc) {
     return msg && *msg ? msg : sqlite3_errstr(rc);
 }
 
-bool SameValue(const PrefValue& a, const PrefValue& b) {
-    if (a.index() != b.index()) return false;
-    if (const auto* i = std::get_if<std::int32_t>(&a)) return *i == std::get<std::int32_t>(b);
-    // Bitwise, so that -0.0 replaces 0.0 and a NaN is not written twice.
-    return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
-           std::bit_cast<std::uint32_t>(std::get<float>(b));
+// A file name as an SQLite URI path: everything but unreserved characters and '/' percent-escaped.
+std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string Timestamp() {
@@ -85,6 +97,7 @@ bool PrefsStore::Open(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         OpenMemoryDatabase();
+        NoteProblem("cannot create the save folder (" + ec.message() + ")");
         Log("saved values: cannot create the folder " + dir.string() + " (" + ec.message() + "); " +
             inMemory);
         return false;
@@ -98,7 +111,16 @@ bool PrefsStore::Open(const std::filesystem::path& dir) {
     }
     CloseDatabase(false);
     if (r == OpenResult::Unavailable) {
+        // A save that can be read but not written (a read-only folder or file) is still the player's.
+        std::string readWhy;
+        if (ReadOnlyCopy(where, readWhy)) {
+            NoteProblem("the save is read-only (" + why + ")");
+            Log("saved values: cannot write to " + where + " (" + why +
+                "); read the saved values, and changes made in this run will not be kept");
+            return false;
+        }
         OpenMemoryDatabase();
+        NoteProblem("cannot open the save (" + why + ")");
         Log("saved values: cannot open " + where + " (" + why + "); " + inMemory);
         return false;
     }
@@ -107,6 +129,7 @@ bool PrefsStore::Open(const std::filesystem::path& dir) {
     std::string moveError = MoveAside(movedTo);
     if (!moveError.empty()) {
         OpenMemoryDatabase();
+        NoteProblem("the save is damaged and cannot be replaced (" + moveError + ")");
         Log("saved values: " + where + " is damaged (" + why + ") and could not be moved aside (" +
             moveError + "); " + inMemory);
         return false;
@@ -120,9 +143,33 @@ bool PrefsStore::Open(const std::filesystem::path& dir) {
     }
     CloseDatabase(false);
     OpenMemoryDatabase();
+    NoteProblem("cannot start a new save (" + freshWhy + ")");
     Log("saved values: " + where + " is damaged (" + why + "); moved it to " + movedTo +
         " but cannot start a new one (" + freshWhy + "); " + inMemory);
     return false;
+}
+
+bool PrefsStore::ReadOnlyCopy(const std::string& where, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(where, ec)) return false;
+    // Read-only access to a store in WAL mode needs its index file; where that cannot be made either, the
+    // file is read as it stands.
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        if (OpenDatabase("file:" + UriPath(where) + mode, why, true) == OpenResult::Ok) {
+            auto saved = std::move(values_);
+            CloseDatabase(false);
+            OpenMemoryDatabase();
+            values_ = std::move(saved);
+            readOnly_ = true;
+            return true;
+        }
+        CloseDatabase(false);
+    }
+    return false;
+}
+
+void PrefsStore::NoteProblem(const std::string& why) {
+    if (problem_.empty()) problem_ = why;
 }
 
 void PrefsStore::OpenInMemory() {
@@ -142,14 +189,23 @@ void PrefsStore::Close() {
     CloseDatabase(true);
     values_.clear();
     persistent_ = false;
+    readOnly_ = false;
+    problem_.clear();
+    lastError_.clear();
     file_.clear();
 }
 
-PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& uri, std::string& why) {
-    int rc = sqlite3_open_v2(uri.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& uri, std::string& why, bool readOnly) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(uri.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = ErrorText(db_, rc);
+        return OpenResult::Unavailable;
+    }
+    // SQLite opens a file it may not write read-only without a word; every write would then fail.
+    if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file cannot be written";
         return OpenResult::Unavailable;
     }
     sqlite3_extended_result_codes(db_, 1);
@@ -198,25 +254,29 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& uri, std::str
         why = ErrorText(db_, rc);
         return false;
     };
-    if (hasTable && !prepareUpsert()) return OpenResult::Damaged;
-
-    const char* setup[] = {
-        "PRAGMA journal_mode=WAL",
-        "PRAGMA synchronous=FULL",
-        "CREATE TABLE IF NOT EXISTS prefs ("
-        " key TEXT PRIMARY KEY NOT NULL,"
-        " kind INTEGER NOT NULL,"
-        " value" // no declared type: ints stay INTEGER, floats stay REAL (NULL for NaN)
-        ") WITHOUT ROWID",
-    };
-    for (const char* sql : setup) {
-        Statement st(db_, sql);
-        if (st.PrepareResult() != SQLITE_OK) return fail(st.PrepareResult());
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    // A file read only for its values: no set-up, nothing prepared for writing, and no table means none
+    // saved.
+    if (readOnly && !hasTable) return OpenResult::Ok;
+    if (!readOnly) {
+        if (hasTable && !prepareUpsert()) return OpenResult::Damaged;
+        const char* setup[] = {
+            "PRAGMA journal_mode=WAL",
+            "PRAGMA synchronous=FULL",
+            "CREATE TABLE IF NOT EXISTS prefs ("
+            " key TEXT PRIMARY KEY NOT NULL,"
+            " kind INTEGER NOT NULL,"
+            " value" // no declared type: ints stay INTEGER, floats stay REAL (NULL for NaN)
+            ") WITHOUT ROWID",
+        };
+        for (const char* sql : setup) {
+            Statement st(db_, sql);
+            if (st.PrepareResult() != SQLITE_OK) return fail(st.PrepareResult());
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) return fail(rc);
         }
-        if (rc != SQLITE_DONE) return fail(rc);
+        if (!hasTable && !prepareUpsert()) return OpenResult::Unavailable;
     }
-    if (!hasTable && !prepareUpsert()) return OpenResult::Unavailable;
 
     Statement all(db_, "SELECT key, kind, value FROM prefs");
     if (all.PrepareResult() != SQLITE_OK) {
@@ -320,14 +380,15 @@ std::vector<PrefEntry> PrefsStore::Entries() const {
 }
 
 bool PrefsStore::Write(std::string_view key, const PrefValue& v) {
-    const std::string quoted = "\"" + std::string(key) + "\"";
+    const std::string quoted = "\"" + Excerpt(key) + "\"";
     if (!db_) {
+        lastError_ = "the store is not open";
+        NoteProblem(lastError_);
         Log("saved values: cannot save " + quoted + ": the store is not open");
         return false;
     }
+    // Written even when the mirror already holds the value: another writer may have changed the file since.
     auto it = values_.find(key);
-    if (it != values_.end() && SameValue(it->second, v)) return true;
-
     sqlite3_stmt* s = upsert_;
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -349,6 +410,8 @@ bool PrefsStore::Write(std::string_view key, const PrefValue& v) {
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        lastError_ = why;
+        NoteProblem(why);
         Log("saved values: could not save " + quoted + " (" + why + "); it keeps its previous value");
         return false;
     }

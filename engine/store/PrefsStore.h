@@ -24,8 +24,10 @@ struct PrefEntry {
 };
 
 // The saved-values store: ints and floats by key, kept in one SQLite file.
-// Every set is committed to disk before it returns; a store that cannot be read
-// leaves the game running on defaults. Main thread only.
+// Every set is committed to disk before it returns. A store that can be read but not written runs on its
+// saved values with changes kept in memory; one that cannot be read leaves the game running on defaults.
+// Either way, and after any write that fails, Problem() says why progress is not being kept. Main thread
+// only.
 class PrefsStore {
   public:
     using LogFn = std::function<void(const std::string&)>;
@@ -38,7 +40,8 @@ class PrefsStore {
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     // Opens (or creates) dir/prefs.sqlite3. Returns false when the store fell back to
-    // memory (values of this run are then not kept); the reason is logged once.
+    // memory (values of this run are then not kept, though a read-only file's values are read);
+    // the reason is logged once.
     bool Open(const std::filesystem::path& dir);
     void OpenInMemory();
     void Close();
@@ -46,6 +49,14 @@ class PrefsStore {
     bool IsOpen() const { return db_ != nullptr; }
     // True when values are written to a file, false for memory (by choice or fallback).
     bool IsPersistent() const { return persistent_; }
+    // The saved values were read from a file that cannot be written.
+    bool IsReadOnly() const { return readOnly_; }
+    // Why values of this run are not being kept, in a few words ("database or disk is full"): set when the
+    // store fell back to memory or a write failed, and kept from the first time; empty while all is well
+    // (and for a memory store chosen on purpose).
+    const std::string& Problem() const { return problem_; }
+    // Why the last failed write failed.
+    const std::string& LastError() const { return lastError_; }
     const std::filesystem::path& FilePath() const { return file_; }
 
     std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
@@ -61,7 +72,9 @@ class PrefsStore {
     enum class OpenResult { Ok, Damaged, Unavailable };
 
     bool Write(std::string_view key, const PrefValue& v);
-    OpenResult OpenDatabase(const std::string& uri, std::string& why);
+    OpenResult OpenDatabase(const std::string& uri, std::string& why, bool readOnly = false);
+    bool ReadOnlyCopy(const std::string& where, std::string& why);
+    void NoteProblem(const std::string& why);
     void OpenMemoryDatabase();
     void CloseDatabase(bool checkpoint);
     std::string MoveAside(std::string& movedTo);
@@ -71,6 +84,8 @@ class PrefsStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool persistent_ = false;
+    bool readOnly_ = false;
+    std::string problem_, lastError_;
     std::filesystem::path file_;
     // Mirror of the table; changed only after a commit succeeded, so it never shows a lost write.
     std::map<std::string, PrefValue, std::less<>> values_;

@@ -94,9 +94,12 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 }
 
 EventSystem::Hit EventSystem::RaycastAt(Vec2 point) const {
+    Canvas::LayoutAll();
+    return RaycastLaidOut(point);
+}
+
+EventSystem::Hit EventSystem::RaycastLaidOut(Vec2 point) {
     std::vector<Canvas*> canvases = Canvas::Roots();
-    for (Canvas* c : canvases)
-        c->Layout();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         GameObject* root = (*it)->gameObject();
         if (GameObject* hit = FrontMost(root, point)) return {hit, ControlOf(hit, root)};

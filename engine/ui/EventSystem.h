@@ -45,6 +45,8 @@ class EventSystem {
     };
     // Hit test at a point in reference pixels (lays the canvases out first).
     Hit RaycastAt(Vec2 point) const;
+    // The same on the layout as it stands, for many points in a row after one Canvas::LayoutAll().
+    static Hit RaycastLaidOut(Vec2 point);
     // Whether the pointer is over a UI graphic now.
     bool IsPointerOverGameObject(int pointerId = InputModel::kPrimaryPointer) const;
     // Whether a pointer that pressed this control is held and still over it.

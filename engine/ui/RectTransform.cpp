@@ -59,6 +59,11 @@ std::array<Vec2, 4> UiScreenCorners(const GameObject& go) {
     return {at(r.min.x, r.min.y), at(r.min.x, r.max.y), at(r.max.x, r.max.y), at(r.max.x, r.min.y)};
 }
 
+Vec2 UiScreenCentre(const GameObject& go) {
+    auto c = UiScreenCorners(go);
+    return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+}
+
 Vec2 RectTransform::Size() const {
     GameObject* p = gameObject() ? gameObject()->Parent() : nullptr;
     return SizeIn(p ? UiSize(*p) : Screen::CanvasSize());

@@ -68,5 +68,7 @@ UiRect UiLocalRect(const GameObject& go);
 bool UiContains(const GameObject& go, Vec2 point);
 // The rect's corners in reference pixels: bottom left, top left, top right, bottom right.
 std::array<Vec2, 4> UiScreenCorners(const GameObject& go);
+// The middle of those corners: where a finger taps the object.
+Vec2 UiScreenCentre(const GameObject& go);
 
 } // namespace cv

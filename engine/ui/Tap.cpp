@@ -4,6 +4,7 @@
 
 #include "engine/core/Automation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Excerpt.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
@@ -74,11 +75,11 @@ GameObject* ResolveForTap(const std::string& path) {
         if (Engine* e = Engine::Current())
             for (Scene* s : e->LoadedScenes())
                 if ((go = s->FindPath(path))) break;
-        if (!go) throw AutomationError("no scene object at " + path);
+        if (!go) throw AutomationError("no scene object at " + Excerpt(path));
         return go;
     }
     go = Automation::ResolveObject(path, err);
-    if (!go) throw AutomationError("cannot tap " + path + ": " + err);
+    if (!go) throw AutomationError("cannot tap " + Excerpt(path) + ": " + err);
     return go;
 }
 } // namespace
@@ -90,6 +91,6 @@ CV_AUTOMATION_COMMAND(tap) {
     std::string path = cv::JoinWords(words);
     cv::GameObject* go = cv::ResolveForTap(path);
     std::string err;
-    if (!cv::TapControl(go, &err)) throw cv::AutomationError("cannot tap " + path + ": " + err);
+    if (!cv::TapControl(go, &err)) throw cv::AutomationError("cannot tap " + cv::Excerpt(path) + ": " + err);
     return true;
 }

@@ -1,13 +1,9 @@
 #include "game/scenes/GameContent.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "game/scenes/content/ContentDir.h"
-#include "game/scenes/content/ContentHash.h"
 
 namespace cv {
 
@@ -15,14 +11,15 @@ GameContent& GameContent::Load(Engine& engine, const std::string& dataDir, const
     auto dir = content::ContentDir();
     GameContent& gc = engine.Service<GameContent>();
     gc.world = content::WorldContent::Load((dir / "world.json").string());
-    std::string user = userSettings;
-    if (user.empty() && !dataDir.empty()) user = dataDir + "/settings.json"; // optional; a missing file is fine
-    gc.settings = content::SettingsContent::Load((dir / "settings.json").string(), user);
+    // A file the player named must be there; the data directory's own is optional.
+    using User = content::SettingsContent::UserFile;
+    const bool named = !userSettings.empty();
+    std::string user = named ? userSettings : dataDir.empty() ? std::string() : dataDir + "/settings.json";
+    gc.settings = content::SettingsContent::Load((dir / "settings.json").string(), user,
+                                                 named ? User::Required : User::Optional);
     gc.moreGames = content::MoreGamesContent::Load((dir / "moregames.json").string());
-    std::ifstream in(dir / "world.json", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    gc.worldHash = fmt::format("{:016x}", content::Fnv1a64(ss.str()));
+    gc.captions = content::CaptionsContent::Load((dir / "captions.json").string());
+    gc.worldHash = fmt::format("{:016x}", gc.world.hash);
     gc.dataDir = dataDir;
     return gc;
 }

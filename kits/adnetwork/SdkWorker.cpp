@@ -7,9 +7,34 @@ namespace kits {
 namespace {
 // Frame times are sums of 1/fps steps; a latency of 0.3 s must land on the frame that reaches 0.3.
 constexpr double kClockTolerance = 1e-9;
+
+#ifdef __EMSCRIPTEN__
+std::atomic<SdkWorker::Delivery> gDefaultDelivery{SdkWorker::Delivery::Timers};
+#else
+std::atomic<SdkWorker::Delivery> gDefaultDelivery{SdkWorker::Delivery::Thread};
+#endif
 } // namespace
 
-SdkWorker::SdkWorker() : thread_([this] { Run(); }) {}
+SdkWorker::Delivery SdkWorker::DefaultDelivery() {
+    return gDefaultDelivery.load();
+}
+
+void SdkWorker::SetDefaultDelivery(Delivery delivery) {
+    gDefaultDelivery.store(delivery);
+}
+
+SdkWorker::SdkWorker(Delivery delivery) : delivery_(delivery) {
+    if (delivery_ == Delivery::Thread) thread_ = std::thread([this] { Run(); });
+}
+
+std::thread::id SdkWorker::ThreadId() const {
+    return delivery_ == Delivery::Thread ? thread_.get_id() : owner_;
+}
+
+bool SdkWorker::OnWorkerThread() const {
+    if (delivery_ == Delivery::Thread) return std::this_thread::get_id() == thread_.get_id();
+    return firing_.load() && std::this_thread::get_id() == owner_;
+}
 
 SdkWorker::~SdkWorker() {
     Stop();
@@ -26,6 +51,10 @@ void SdkWorker::Advance(double realNow) {
     std::unique_lock lock(mutex_);
     now_ = std::max(now_, realNow);
     if (stop_ || OnWorkerThread()) return;
+    if (delivery_ == Delivery::Timers) {
+        FireTimers(lock);
+        return;
+    }
     ++advancing_;
     wake_.notify_all();
     idle_.wait(lock, [this] { return stop_ || (!running_ && !HasDueLocked()); });
@@ -55,6 +84,20 @@ void SdkWorker::Stop() {
         thread_.detach();
     else
         thread_.join();
+}
+
+// Timers fire one by one with the lock released, so that fired work may schedule more (due now: it fires in
+// this same call, as on the worker thread) or call back into the SDK.
+void SdkWorker::FireTimers(std::unique_lock<std::mutex>& lock) {
+    firing_ = true;
+    while (!stop_ && HasDueLocked()) {
+        auto node = queue_.extract(queue_.begin());
+        lock.unlock();
+        node.mapped()();
+        node = {};
+        lock.lock();
+    }
+    firing_ = false;
 }
 
 bool SdkWorker::HasDueLocked() const {

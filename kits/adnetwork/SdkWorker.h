@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,9 +13,18 @@ namespace kits {
 // The background thread of a stand-in SDK, driven by a clock the app advances. Work is scheduled for a moment
 // of that clock and runs on the worker only while Advance is in progress, so a run depends on the order of
 // the app's calls and never on how fast the machine is. The worker never reads the wall clock.
+//
+// Where there are no threads (a web page without cross-origin isolation) the work is kept as timers on the
+// same clock instead: Advance fires the due ones on the calling thread, in the same order and at the same
+// Advance as the thread would have run them, so the app sees the same results on the same frames.
 class SdkWorker {
   public:
-    SdkWorker();
+    enum class Delivery { Thread, Timers };
+    // Thread on the desktop, Timers in the browser build; tests may switch it for workers made later.
+    static Delivery DefaultDelivery();
+    static void SetDefaultDelivery(Delivery delivery);
+
+    explicit SdkWorker(Delivery delivery = DefaultDelivery());
     ~SdkWorker();
     SdkWorker(const SdkWorker&) = delete;
     SdkWorker& operator=(const SdkWorker&) = delete;
@@ -31,15 +41,23 @@ class SdkWorker {
     // Drops pending work and joins the thread; later Schedule calls are ignored.
     void Stop();
 
-    std::thread::id ThreadId() const { return thread_.get_id(); }
-    bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // The thread that runs the work: the worker's own, or with timers the thread that made this object.
+    std::thread::id ThreadId() const;
+    // Inside delivered work: on the worker's thread, or with timers while Advance is firing them.
+    bool OnWorkerThread() const;
+    Delivery GetDelivery() const { return delivery_; }
 
   private:
     // Equal due times keep the order in which they were scheduled.
     using Key = std::pair<double, std::uint64_t>;
 
     void Run();
+    void FireTimers(std::unique_lock<std::mutex>& lock);
     bool HasDueLocked() const;
+
+    const Delivery delivery_;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    std::atomic<bool> firing_{false};
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -70,7 +70,7 @@ void Analytics::LogEvent(std::string_view name) {
 
 void Analytics::AppendLineLocked(const std::string& line) {
     if (!file_ && !fileError_) {
-        file_ = std::fopen(options_.eventsFile.c_str(), "a");
+        file_ = std::fopen(options_.eventsFile.c_str(), "ae"); // close-on-exec: kept open for the run
         if (!file_) fileError_ = options_.eventsFile + ": " + std::strerror(errno);
     }
     if (!file_) return;

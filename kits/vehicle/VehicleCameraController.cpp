@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "kits/vehicle/VehicleController.h"
 
 namespace cv {
 
@@ -54,6 +55,20 @@ void VehicleCameraController::LateUpdate() {
     Follow(Time::DeltaTime());
 }
 
+VehicleCameraController::Framing VehicleCameraController::FramingOf(const GameObject& t) const {
+    Framing f;
+    f.look = f.pivot = Vec3::Up() * lookHeight;
+    auto* vc = t.GetComponent<VehicleController>();
+    if (!vc) return f;
+    Vec3 centre, size;
+    vc->ChassisBox(centre, size);
+    f.back = size.z * 0.5f - centre.z;
+    f.top = centre.y + size.y * 0.5f;
+    f.pivot = {centre.x, f.top, centre.z};
+    f.look = f.pivot + Vec3::Forward() * lookAhead;
+    return f;
+}
+
 void VehicleCameraController::Follow(float dt) {
     if (!target) return;
     if (target != followed_) snap_ = true;
@@ -65,7 +80,8 @@ void VehicleCameraController::Follow(float dt) {
     f.y = 0;
     // Looking straight up or down: keep the last heading.
     float wantedYaw = f.LengthSq() > 1e-6f ? std::atan2(f.x, f.z) * kRad2Deg : yaw_;
-    float wantedY = tp.y + height;
+    Framing frame = FramingOf(*target);
+    float wantedY = tp.y + frame.top + height;
     if (snap_) {
         yaw_ = wantedYaw;
         y_ = wantedY;
@@ -74,10 +90,12 @@ void VehicleCameraController::Follow(float dt) {
         yaw_ += DeltaAngle(yaw_, wantedYaw) * Approach(rotationDamping, dt);
         y_ += (wantedY - y_) * Approach(heightDamping, dt);
     }
-    Vec3 back = Quat::AngleAxis(yaw_, Vec3::Up()) * Vec3::Forward();
-    Vec3 pos = tp - back * distance;
+    // The framing follows the lagging heading, not the target's own, so the view swings round smoothly.
+    Quat heading = Quat::AngleAxis(yaw_, Vec3::Up());
+    Vec3 back = heading * Vec3::Forward();
+    Vec3 pos = tp - back * (distance + frame.back);
     pos.y = y_;
-    Vec3 pivot = tp + Vec3::Up() * lookHeight;
+    Vec3 pivot = tp + heading * frame.pivot;
     Vec3 toCam = pos - pivot;
     float full = toCam.Length();
     if (full > 1e-4f) {
@@ -90,7 +108,7 @@ void VehicleCameraController::Follow(float dt) {
             reach_ += (clear - reach_) * Approach(returnDamping, dt);
         pos = pivot + toCam * reach_;
     }
-    Vec3 look = pivot - pos;
+    Vec3 look = tp + heading * frame.look - pos;
     transform().SetPositionAndRotation(pos, Quat::LookRotation(look));
 }
 
@@ -126,6 +144,7 @@ CV_REGISTER_CLASS(VehicleCameraController) {
     r.Field("distance", &VehicleCameraController::distance);
     r.Field("height", &VehicleCameraController::height);
     r.Field("wallClearance", &VehicleCameraController::wallClearance);
+    r.Field("lookAhead", &VehicleCameraController::lookAhead);
     r.Op("FixedCam", &VehicleCameraController::FixedCam);
     r.Op("SmoothCam", &VehicleCameraController::SmoothCam);
     r.Op("SetTarget", &VehicleCameraController::SetTarget);

@@ -5,6 +5,11 @@
 // stays out of walls: when a fixed collider (a building, a traffic car) lies between the target and the
 // place it wants, it comes in to just in front of it at once, and goes back out smoothly once the way is
 // clear. The target's own colliders and bodies (vans, the character) do not push it.
+// A vehicle of the kit (a target with a VehicleController) is framed by its body, as a driver wants to see
+// the road over it: distance is counted behind its back and height above its roof, and the camera looks at a
+// point lookAhead in front of the middle of its roof, so the vehicle sits low in the picture with the road
+// ahead above it. Any other target is framed by its origin: distance behind it, height above it, looking at
+// lookHeight above it.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -15,14 +20,15 @@ namespace cv {
 class GameObject;
 
 class VehicleCameraController : public Behaviour {
-public:
+  public:
     enum class Mode { Smooth, Fixed };
 
     GameObject* target = nullptr; // followed in smooth mode
     GameObject* anchor = nullptr; // taken over in fixed mode
     float distance = 7.0f;
     float height = 3.0f;
-    float lookHeight = 1.0f;      // the camera looks at this point above the target's origin
+    float lookHeight = 1.0f;      // the camera looks at this point above the target's origin (not a vehicle)
+    float lookAhead = 6.0f;       // a vehicle: the camera looks this far ahead of the middle of its roof
     float heightDamping = 2.0f;   // per second; higher follows height changes sooner
     float rotationDamping = 3.0f; // per second; higher swings behind the target sooner
     float wallClearance = 0.3f;   // metres kept between the camera and a wall in the way (the near plane)
@@ -42,8 +48,15 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
-private:
+  private:
     void Follow(float dt);
+    // How the target is framed, in its own space: what the distance and height are counted from, where the
+    // camera looks, and the point walls are looked for from.
+    struct Framing {
+        float back = 0, top = 0;
+        Vec3 look{}, pivot{};
+    };
+    Framing FramingOf(const GameObject& t) const;
     // How far from `pivot` toward `wanted` the camera can be without a fixed collider in between.
     float ClearReach(Vec3 pivot, Vec3 wanted) const;
 

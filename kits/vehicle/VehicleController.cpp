@@ -42,7 +42,7 @@ VehicleController::~VehicleController() {
 }
 
 void VehicleController::SetSteer(float v) {
-    inputs_.steer = Clamp(Finite(v), -1, 1);
+    inputs_.steer = Finite(v);
 }
 void VehicleController::SetThrottle(float v) {
     inputs_.throttle = Clamp(Finite(v), -1, 1);
@@ -76,6 +76,18 @@ bool VehicleController::WheelOnGround(int wheel) const {
     return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
 }
 
+void VehicleController::ChassisBox(Vec3& centre, Vec3& size) const {
+    centre = setup.chassisCenter;
+    size = setup.chassisHalfExtents * 2.0f;
+    if (!gameObject()) return;
+    for (BoxCollider* b : gameObject()->GetComponents<BoxCollider>())
+        if (!b->IsTrigger()) {
+            centre = b->Center();
+            size = b->Size();
+            return;
+        }
+}
+
 void VehicleController::Awake() {
     GameObject* go = gameObject();
     body_ = go->GetComponent<Rigidbody>();
@@ -88,8 +100,8 @@ void VehicleController::Awake() {
     body_->SetCenterOfMass(setup.centerOfMass);
     body_->SetNeverSleeps(true);
     body_->SetAngularDrag(0.1f);
-    // A script's small correction of the pose (a tilt, a kick) leaves the van rolling; a move to somewhere else
-    // starts it from a standstill there.
+    // A script's small correction of the pose (a tilt, a kick) leaves the van rolling; a move to somewhere
+    // else starts it from a standstill there.
     body_->onTeleported = [this](float moved) {
         if (moved > kNudgeDistance) ResetVehicle();
     };
@@ -198,7 +210,7 @@ void VehicleController::FixedUpdate() {
     const float v = Speed();
     const float speed = std::fabs(v);
 
-    float target = inputs_.steer * SteerLimit(speed);
+    float target = Clamp(inputs_.steer, -1, 1) * SteerLimit(speed);
     float step = setup.steerSpeed * dt;
     steerDeg_ += Clamp(target - steerDeg_, -step, step);
     for (int i = 0; i < 2; ++i)
@@ -305,6 +317,7 @@ CV_REGISTER_CLASS(VehicleController) {
         "handbrake", [](VehicleController& v) { return v.Handbrake(); },
         [](VehicleController& v, float x) { v.SetHandbrake(x); });
     r.Getter("speed", [](VehicleController& v) { return v.Speed(); });
+    r.Getter("wheelAngle", [](VehicleController& v) { return v.WheelSteerAngle(); });
     r.Field("wheels", &VehicleController::wheels);
     r.Op("ResetVehicle", &VehicleController::ResetVehicle);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The van's vehicle controller (vehicle physics kit). Its four inputs are a plain struct written by whoever
-// drives (the driving controls or the autopilot); values outside their range are clamped here, not by callers.
+// drives (the driving controls or the autopilot). The steer input keeps the value it was given (tilt steering
+// passes the raw accelerometer, which can go past 1) and is held to full lock only where it turns the wheels;
+// throttle, brake and hand brake are clamped to their ranges here, not by callers. A non-number reads as 0.
 // Disabled: inputs are stored but not applied, and the body is left to physics or a navigation agent.
 #include <array>
 #include <memory>
@@ -19,14 +21,14 @@ class Rigidbody;
 class WheelRaycaster;
 
 struct VehicleInputs {
-    float steer = 0;     // -1 left .. 1 right
+    float steer = 0;     // -1 left .. 1 right (full lock); beyond it as given
     float throttle = 0;  // -1 backward .. 1 forward
     float brake = 0;     // 0 .. 1
     float handbrake = 0; // 0 .. 1
 };
 
 class VehicleController : public Behaviour {
-public:
+  public:
     // PUBLIC API (keep stable; other modules code against it) ---------------------------------
     void SetSteer(float v);
     void SetThrottle(float v);
@@ -62,6 +64,8 @@ public:
     float WheelSpin(int wheel) const;
     bool WheelOnGround(int wheel) const;
     Rigidbody* Body() const { return body_; }
+    // The body's box in the vehicle's own space: its solid box collider, or the set-up's chassis.
+    void ChassisBox(Vec3& centre, Vec3& size) const;
 
     void Awake() override;
     void OnEnable() override;
@@ -70,7 +74,7 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;
 
-private:
+  private:
     void Build(PhysicsWorld& world);
     void Attach();
     void Detach();

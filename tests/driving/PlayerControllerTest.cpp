@@ -211,15 +211,15 @@ TEST_F(PlayerControllerTest, SteeringOptionsDecideWhatTheFrameTickWrites) {
     }
 }
 
-TEST_F(PlayerControllerTest, TiltIsPassedOnUnclampedAndOnlyTheKitLimitsIt) {
+TEST_F(PlayerControllerTest, TiltIsPassedOnUnclamped) {
     Prefs::SetInt("steer", 2);
     In().SetTilt(1.6f, 0, -0.2f);
     Frames(2);
-    // The controls pass 1.6 as it is; the vehicle kit holds its inputs to -1 .. 1 itself.
-    EXPECT_FLOAT_EQ(vc->Steer(), 1.0f);
+    // The steer input is the raw x; only the kit's wheels stop at full lock.
+    EXPECT_FLOAT_EQ(vc->Steer(), 1.6f);
     In().SetTilt(-1.6f, 0, -0.2f);
     Frames(2);
-    EXPECT_FLOAT_EQ(vc->Steer(), -1.0f);
+    EXPECT_FLOAT_EQ(vc->Steer(), -1.6f);
 }
 
 TEST_F(PlayerControllerTest, AMissingControllerIsFetchedAgainByTheWheelOption) {

@@ -78,5 +78,28 @@ TEST(ContentFuzzFindings, DeeplyNestedOverrideIsAContentError) {
               "user.json");
 }
 
+// The world fuzzer reported a traffic point at 1e9 as a timeout (the rules stepped along the lane with a
+// float that stopped advancing), and a road 1e9 long loaded and then made the window allocate until it
+// died. Both inputs stay in the fuzz corpus; each is refused at the value, with its range.
+TEST(ContentFuzzFindings, FarAwayValuesAreRefusedWhereTheyStand) {
+    const std::string dir = std::string(CASHVAN_SOURCE_DIR) + "/fuzz/corpus/world/";
+    struct Case {
+        const char* file;
+        const char* pointer;
+    } cases[] = {{"far-traffic-point.json", "/traffic/0/points/1/0"},
+                 {"very-long-road.json", "/roads/40/size/2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            WorldContent::Load(dir + c.file);
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.File(), dir + c.file);
+            EXPECT_EQ(e.Pointer(), c.pointer);
+            EXPECT_NE(e.Reason().find("found 1000000000.0"), std::string::npos) << e.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace cv::content

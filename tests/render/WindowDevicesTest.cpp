@@ -1,7 +1,8 @@
 // The window's other ways in, in one run of the real window: a game pad (SDL's virtual joystick) working the
 // same on-screen controls as the keys, the accelerometer steering in the tilt option, F11 full screen and
 // back, and minimising or losing the focus pausing the application (the game clock stands, the scripts hear
-// of it) until the window is back. Skipped where xvfb-run or the window build is missing.
+// of it) until, with the window back, the player presses something. Skipped where xvfb-run or the window
+// build is missing.
 #include "tests/render/WindowHarness.h"
 
 using namespace windowtest;
@@ -18,6 +19,9 @@ TEST_F(WindowFlowDevicesTest, PadTiltFullScreenAndPausingReachTheGame) {
         "failshot $Dfailed.ppm\n"
         "pad attach\n"
         "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
+        "pad press dpdown\n"
+        "pad press dpright\n"
+        "until Focus == /ConsentScreen/ConsentDialog/OkBtn 2\n"
         "pad press a\n"
         "waitscene 1 60\n"
         "closead 8\n"
@@ -80,6 +84,14 @@ TEST_F(WindowFlowDevicesTest, PadTiltFullScreenAndPausingReachTheGame) {
         "wait 0.5\n"
         "expect Time.time unchanged\n"
         "window restored\n"
+        // Back in front, the game waits for the player under the window's notice; a click goes on.
+        "frames 5\n"
+        "expect Window.waiting == true\n"
+        "expect App.paused == true\n"
+        "expect Ad.covering == false\n"
+        "expect Time.time unchanged\n"
+        "layout $Dwaiting.json\n"
+        "click 640 360\n"
         "until Ad.covering == true 5\n"
         "until App.paused == true 3\n"
         "expect AppOpen.Time1ForAds > 1000\n"
@@ -97,8 +109,17 @@ TEST_F(WindowFlowDevicesTest, PadTiltFullScreenAndPausingReachTheGame) {
         "expect Time.time unchanged\n"
         "window focusgained\n"
         "frames 3\n"
-        "expect App.paused == false\n"
+        "expect App.paused == true\n"
+        "expect Window.waiting == true\n"
+        "wait 0.5\n"
+        "expect Time.time unchanged\n"
+        // Any key goes on, and only that: Esc does not open the pause panel as well.
+        "key Escape\n"
+        "until App.paused == false 3\n"
+        "expect Window.waiting == false\n"
         "expect Ad.covering == false\n"
+        "frames 5\n"
+        "expect /GameplayCanvas/Screens/Pause.activeInHierarchy == false\n"
         "note Time.time\n"
         "wait 0.5\n"
         "expect Time.time changed\n"
@@ -112,4 +133,8 @@ TEST_F(WindowFlowDevicesTest, PadTiltFullScreenAndPausingReachTheGame) {
         "quit\n";
     ASSERT_EQ(RunScript(script, "CASHVAN_MSAA=0"), 0)
         << Err() << "the frame it failed on: " << (dir_ / "failed.ppm").string();
+    // The notice said so while the game waited.
+    json waiting = Layout("waiting");
+    ASSERT_EQ(waiting["notices"].size(), 1u) << waiting["notices"].dump();
+    EXPECT_EQ(waiting["notices"][0]["text"], "PAUSED");
 }

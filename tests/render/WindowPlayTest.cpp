@@ -36,13 +36,15 @@ class WindowFlowPlayTest : public WindowHarness {
         if (!PlayTestsAsked()) GTEST_SKIP() << "plays level 0 at real speed; set CASHVAN_PLAY_TESTS=1";
     }
 
-    // The rest of a won level's script: the result screen saved, `next` pressed, the level list saved.
+    // The rest of a won level's script: the result screen saved, `next` pressed, the level list saved. Next
+    // may bring an interstitial, and the level list loads only once it is closed.
     static std::string Finish(const std::string& next) {
         return "closead 3\n"
                "wait 0.3\n"
                "shot $Dcomplete.ppm\n"
                "layout $Dcomplete.json\n" +
                next +
+               "closead 3\n"
                "waitscene 2 30\n"
                "closead 3\n"
                "wait 0.3\n"
@@ -85,21 +87,31 @@ class WindowFlowPlayTest : public WindowHarness {
 
 } // namespace
 
-// From the consent dialog on: Enter confirms each screen, the arrows, R and Space drive, the arrows walk.
+// From the consent dialog on: the arrows move the focus on each screen and Enter presses it; the arrows, R
+// and Space drive, the arrows walk.
 TEST_F(WindowFlowPlayTest, KeyboardAloneWinsLevelZeroFromTheConsentDialog) {
     const std::string script = "failshot $Dfailed.ppm\n"
                                "waitfor /ConsentScreen/ConsentDialog/OkBtn 30\n"
+                               "key Down\n"
+                               "key Right\n"
+                               "until Focus == /ConsentScreen/ConsentDialog/OkBtn 2\n"
                                "key Return\n"
                                "waitscene 1 60\n"
                                "closead 8\n"
                                "waitfor /MenuCanvas/MainPanel/PlayBtn 10\n"
+                               "until Focus == /MenuCanvas/MainPanel/PlayBtn 3\n"
                                "key Return\n"
                                "waitscene 2 30\n"
                                "closead 3\n"
-                               "key Return\n" // the furthest open level: the first
+                               "key Down\n" // from the back button to the first level
+                               "until Focus == /LevelCanvas/Panel/LevelGrid/Level0/Face 2\n"
+                               "key Return\n"
                                "waitscene 3 60\n"
                                "autoplay keys 330\n" +
-                               Finish("key Return\n"); // Next
+                               Finish("key Right\n"
+                                      "key Right\n"
+                                      "until Focus == /GameplayCanvas/Screens/LevelComplete/Window/Next 2\n"
+                                      "key Return\n");
     ASSERT_NO_FATAL_FAILURE(Play(script));
     ExpectWonAndLevelOneOpen();
 }

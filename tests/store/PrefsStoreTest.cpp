@@ -479,6 +479,8 @@ TEST_F(PrefsStoreTest, FullDiskFailsWritesAndKeepsEarlierValues) {
             if (s.SetInt("kept", 2) || s.GetInt("kept") != 1) _exit(8);
             if (s.SetFloat("volume", 0.9f) || s.GetFloat("volume") != 0.5f) _exit(9);
             if (lines.size() != 3) _exit(10);
+            // Why the values are not kept, for the player's notice and the driver's answer.
+            if (s.Problem().empty() || s.LastError().empty()) _exit(12);
             s.Close();
             if (write(fds[1], &done, sizeof done) != sizeof done) _exit(11);
             _exit(0);
@@ -503,6 +505,83 @@ TEST_F(PrefsStoreTest, FullDiskFailsWritesAndKeepsEarlierValues) {
         s.Close();
         EXPECT_EQ(QuickCheck(dir / cv::PrefsStore::kFileName), "ok");
         EXPECT_TRUE(logs_.empty());
+    }
+}
+
+// A set is written even when this store's copy already holds the value: another writer on the same file
+// may have changed it since, and skipping the write lost that change for good.
+TEST_F(PrefsStoreTest, AWriteOfTheValueAlreadyHeldStillReachesTheFile) {
+    cv::PrefsStore first(Logger()), second(Logger());
+    ASSERT_TRUE(first.Open(dir_));
+    ASSERT_TRUE(first.SetInt("AllCash", 5000));
+    ASSERT_TRUE(first.SetFloat("music", 0.5f));
+    ASSERT_TRUE(second.Open(dir_)); // reads 5000 and 0.5
+    ASSERT_TRUE(first.SetInt("AllCash", 10000));
+    ASSERT_TRUE(first.SetFloat("music", 0.9f));
+    EXPECT_TRUE(second.SetInt("AllCash", 5000));
+    EXPECT_TRUE(second.SetFloat("music", 0.5f));
+    first.Close();
+    second.Close();
+    cv::PrefsStore s(Logger());
+    ASSERT_TRUE(s.Open(dir_));
+    EXPECT_EQ(s.GetInt("AllCash"), 5000) << "the last write wins";
+    EXPECT_EQ(s.GetFloat("music"), 0.5f);
+    EXPECT_TRUE(logs_.empty());
+}
+
+// A save that can be read but not written (a read-only folder, or a read-only file) is read: the player's
+// progress shows, changes stay in memory for the run, nothing on disk changes, and the reason is given.
+// Root writes anywhere, so as root the check runs in a child that has given up root.
+TEST_F(PrefsStoreTest, ReadOnlySaveIsReadAndChangesStayInMemory) {
+    struct Case {
+        const char* name;
+        bool folderWritable;
+    };
+    const Case cases[] = {{"read-only folder", false}, {"read-only file in a writable folder", true}};
+    const bool root = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    fs::permissions(dir_, fs::perms(0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / (c.folderWritable ? "file-ro" : "folder-ro");
+        {
+            cv::PrefsStore s;
+            ASSERT_TRUE(s.Open(dir));
+            ASSERT_TRUE(s.SetInt("AllCash", 5000));
+            ASSERT_TRUE(s.SetFloat("music", 0.25f));
+        }
+        const fs::path file = dir / cv::PrefsStore::kFileName;
+        const std::string before = ReadAll(file);
+        if (root) {
+            if (c.folderWritable) {
+                ASSERT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+            }
+        } else {
+            fs::permissions(c.folderWritable ? file : dir, fs::perms(c.folderWritable ? 0444 : 0555));
+        }
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+            std::vector<std::string> lines;
+            cv::PrefsStore s([&](const std::string& l) { lines.push_back(l); });
+            if (s.Open(dir) || s.IsPersistent() || !s.IsReadOnly()) _exit(3);
+            if (s.GetInt("AllCash") != 5000 || s.GetFloat("music") != 0.25f) _exit(4);
+            if (s.Problem().find("read-only") == std::string::npos) _exit(5);
+            if (lines.size() != 1 || lines[0].find("read the saved values") == std::string::npos) _exit(6);
+            if (!s.SetInt("AllCash", 10000) || s.GetInt("AllCash") != 10000) _exit(7);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "child crashed: " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "child check failed";
+        if (!root) fs::permissions(c.folderWritable ? file : dir, fs::perms(c.folderWritable ? 0644 : 0755));
+        EXPECT_EQ(ReadAll(file), before) << "the save is untouched";
+        cv::PrefsStore s(Logger());
+        ASSERT_TRUE(s.Open(dir));
+        EXPECT_EQ(s.GetInt("AllCash"), 5000);
+        EXPECT_TRUE(s.Problem().empty());
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "engine/core/Excerpt.h"
+
 namespace cv::content {
 
 namespace {
+// A pointer holds the file's own keys, which may be of any length.
 std::string Compose(const std::string& file, const std::string& where, const std::string& reason) {
-    return file + ": " + where + ": " + reason;
+    return file + ": " + Excerpt(where) + ": " + reason;
 }
 } // namespace
 

@@ -2,11 +2,17 @@
 
 #include "game/scenes/content/ContentError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <sstream>
+
+#include "engine/core/Excerpt.h"
 
 namespace cv::content {
 
@@ -14,12 +20,44 @@ JsonCheck::JsonCheck(const nlohmann::json& value, const std::string& file, std::
     : value_(&value), file_(&file), pointer_(std::move(pointer)) {}
 
 std::string JsonCheck::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "", std::string("cannot open the file (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(path, "", "cannot read the file");
-    return text.str();
+    // Not blocking on a FIFO, and not handed to any program the game starts.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw ContentError(path, "", std::string("cannot open the file (") + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw ContentError(path, "", std::string("cannot read the file (") + std::strerror(errno) + ")");
+    if (S_ISDIR(st.st_mode)) throw ContentError(path, "", "is a folder, not a file");
+    if (!S_ISREG(st.st_mode))
+        throw ContentError(path, "", "is not a regular file (a device, pipe or socket)");
+    const auto limit = static_cast<off_t>(kMaxFileBytes);
+    auto tooLarge = [&](std::uintmax_t bytes) {
+        return ContentError(path, "",
+                            "is " + std::to_string(bytes) + " bytes long; at most " +
+                                std::to_string(kMaxFileBytes) + " bytes are accepted");
+    };
+    if (st.st_size > limit) throw tooLarge(static_cast<std::uintmax_t>(st.st_size));
+    // One byte more than the limit, so that a file that grows while it is read is still caught.
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > kMaxFileBytes) throw tooLarge(got);
+            text.resize(std::min(text.size() * 2, kMaxFileBytes + 1));
+        }
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            throw ContentError(path, "", std::string("cannot read the file (") + std::strerror(errno) + ")");
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return text;
 }
 
 namespace {
@@ -198,7 +236,7 @@ std::string JsonCheck::Describe(const nlohmann::json& v) {
     case nlohmann::json::value_t::boolean:
         return v.get<bool>() ? "true" : "false";
     case nlohmann::json::value_t::string:
-        return "the string " + v.dump();
+        return "the string " + Excerpt(v.dump());
     case nlohmann::json::value_t::array:
         return "an array of " + std::to_string(v.size()) + " items";
     case nlohmann::json::value_t::object:
@@ -208,6 +246,17 @@ std::string JsonCheck::Describe(const nlohmann::json& v) {
     default:
         return "the number " + v.dump();
     }
+}
+
+std::string JsonCheck::Num(double v) {
+    std::ostringstream s;
+    s.precision(7);
+    s << v;
+    return s.str();
+}
+
+std::string JsonCheck::Excerpt(std::string_view text) {
+    return cv::Excerpt(text);
 }
 
 JsonCheck JsonCheck::Child(std::string_view token, const nlohmann::json& value) const {
@@ -224,7 +273,7 @@ const JsonCheck& JsonCheck::Object(std::initializer_list<std::string_view> allow
             std::string list;
             for (auto a : allowed)
                 list += (list.empty() ? "" : ", ") + std::string(a);
-            Child(key, value).Fail("unknown field \"" + key + "\" (expected one of: " + list + ")");
+            Child(key, value).Fail("unknown field \"" + Excerpt(key) + "\" (expected one of: " + list + ")");
         }
     }
     return *this;
@@ -297,23 +346,39 @@ bool JsonCheck::Bool() const {
 float JsonCheck::Number() const {
     if (!value_->is_number()) Fail("expected a number, found " + Describe(*value_));
     double d = value_->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) Fail("expected a finite number, found " + value_->dump());
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!std::isfinite(d) || std::fabs(d) > kMax) {
+        Fail("expected a finite number a float can hold (at most " + Num(kMax) + " either way), found " +
+             value_->dump());
+    }
     return static_cast<float>(d);
 }
 
-float JsonCheck::Number(float lo, float hi) const {
+namespace {
+std::string Within(std::string_view what) {
+    return what.empty() ? std::string() : " (" + std::string(what) + ")";
+}
+} // namespace
+
+float JsonCheck::Number(float lo, float hi, std::string_view what) const {
     float v = Number();
-    if (v < lo || v > hi) {
-        std::ostringstream m;
-        m << "expected a number from " << lo << " to " << hi << ", found " << value_->dump();
-        Fail(m.str());
-    }
+    if (v < lo || v > hi)
+        Fail("expected a number from " + Num(lo) + " to " + Num(hi) + Within(what) + ", found " +
+             value_->dump());
     return v;
 }
 
 float JsonCheck::Positive() const {
     float v = Number();
     if (!(v > 0)) Fail("expected a number greater than 0, found " + value_->dump());
+    return v;
+}
+
+float JsonCheck::Positive(float hi, std::string_view what) const {
+    float v = Number();
+    if (!(v > 0) || v > hi)
+        Fail("expected a number greater than 0 and at most " + Num(hi) + Within(what) + ", found " +
+             value_->dump());
     return v;
 }
 
@@ -341,6 +406,24 @@ std::array<float, 3> JsonCheck::Vec3() const {
     }
     auto items = Items(3, 3);
     return {items[0].Number(), items[1].Number(), items[2].Number()};
+}
+
+std::array<float, 3> JsonCheck::Vec3(const std::array<float, 3>& lo, const std::array<float, 3>& hi,
+                                     std::string_view what) const {
+    if (!value_->is_array() || value_->size() != 3) {
+        Fail("expected three numbers [x, y, z], found " + Describe(*value_));
+    }
+    auto items = Items(3, 3);
+    return {items[0].Number(lo[0], hi[0], what), items[1].Number(lo[1], hi[1], what),
+            items[2].Number(lo[2], hi[2], what)};
+}
+
+std::array<float, 3> JsonCheck::Size3(const std::array<float, 3>& hi, std::string_view what) const {
+    if (!value_->is_array() || value_->size() != 3) {
+        Fail("expected three sizes [x, y, z], found " + Describe(*value_));
+    }
+    auto items = Items(3, 3);
+    return {items[0].Positive(hi[0], what), items[1].Positive(hi[1], what), items[2].Positive(hi[2], what)};
 }
 
 std::array<float, 3> JsonCheck::Size3() const {

@@ -20,7 +20,11 @@ class JsonCheck {
     // Containers may nest this deep in a content file; deeper ones are refused when the text is parsed.
     static constexpr int kMaxDepth = 64;
 
-    // Reads a whole file (errors name the file) and parses it (syntax errors give line and column).
+    // Content and settings files are small; anything larger is refused before it is read.
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
+
+    // Reads a whole regular file of at most kMaxFileBytes (errors name the file) and parses it (syntax
+    // errors give line and column).
     static std::string ReadFile(const std::string& path);
     static nlohmann::json ParseText(std::string_view text, const std::string& file);
 
@@ -46,14 +50,26 @@ class JsonCheck {
     std::string Text() const;   // a non-empty string
     std::string OneOf(std::initializer_list<std::string_view> choices) const;
     bool Bool() const;
-    float Number() const; // finite
-    float Number(float lo, float hi) const;
+    float Number() const; // finite, and within what a float holds
+    // In [lo, hi]; `what` names the range in the error ("the town's ground").
+    float Number(float lo, float hi, std::string_view what = {}) const;
     float Positive() const;    // > 0
     float NonNegative() const; // >= 0
+    float Positive(float hi, std::string_view what = {}) const; // in (0, hi]
     int Int(int lo, int hi) const;
-    std::array<float, 3> Vec3() const;   // [x, y, z]
-    std::array<float, 3> Size3() const;  // [x, y, z], each > 0
+    std::array<float, 3> Vec3() const; // [x, y, z]
+    // [x, y, z], each within its own bounds.
+    std::array<float, 3> Vec3(const std::array<float, 3>& lo, const std::array<float, 3>& hi,
+                              std::string_view what) const;
+    std::array<float, 3> Size3() const; // [x, y, z], each > 0
+    // [x, y, z], each in (0, hi[k]].
+    std::array<float, 3> Size3(const std::array<float, 3>& hi, std::string_view what) const;
     std::array<float, 3> Colour() const; // [r, g, b], each in 0..1
+
+    // A number as errors show it: up to 7 significant digits.
+    static std::string Num(double v);
+    // At most ~200 characters of a text from the file, for an error message.
+    static std::string Excerpt(std::string_view text);
 
     static std::string Describe(const nlohmann::json& value);
     static std::string Escape(std::string_view key);

@@ -18,7 +18,9 @@ bool IsIconName(std::string_view n) {
 
 std::string ReadIcon(const JsonCheck& j) {
     std::string n = j.Text();
-    if (!IsIconName(n)) j.Fail("expected a picture name of letters, digits and _, found " + j.Value().dump());
+    if (!IsIconName(n))
+        j.Fail("expected a picture name of letters, digits and _, found " +
+               JsonCheck::Excerpt(j.Value().dump()));
     return n;
 }
 
@@ -53,11 +55,12 @@ MoreGamesContent MoreGamesContent::Parse(std::string_view text, const std::strin
         auto pkg = g.Field("packageName");
         MoreGamesRecord r{pkg.Text(), ReadIcon(g.Field("icon")), ReadIcon(g.Field("iconPressed"))};
         if (!IsPackageName(r.packageName)) {
-            pkg.Fail("expected a package name like com.maker.game, found " + pkg.Value().dump());
+            pkg.Fail("expected a package name like com.maker.game, found " +
+                     JsonCheck::Excerpt(pkg.Value().dump()));
         }
         for (const auto& other : c.games) {
             if (other.packageName == r.packageName)
-                pkg.Fail("the package " + pkg.Value().dump() + " is listed twice");
+                pkg.Fail("the package " + JsonCheck::Excerpt(pkg.Value().dump()) + " is listed twice");
         }
         c.games.push_back(std::move(r));
     }

@@ -19,7 +19,7 @@ std::vector<std::string> ReadIds(const JsonCheck& j, std::size_t minSize) {
         for (unsigned char c : id) {
             if (c <= ' ' || c == 0x7f)
                 item.Fail("expected an id without blanks or control characters, found " +
-                          item.Value().dump());
+                          JsonCheck::Excerpt(item.Value().dump()));
         }
         out.push_back(id);
     }
@@ -29,7 +29,8 @@ std::vector<std::string> ReadIds(const JsonCheck& j, std::size_t minSize) {
 std::string ReadAddress(const JsonCheck& j) {
     std::string a = j.Text();
     if (!SettingsContent::IsAllowedAddress(a)) {
-        j.Fail("expected an http, https or market address without blanks, found " + j.Value().dump());
+        j.Fail("expected an http, https or market address without blanks, found " +
+               JsonCheck::Excerpt(j.Value().dump()));
     }
     return a;
 }
@@ -93,7 +94,8 @@ SettingsContent Read(const JsonCheck& root) {
         known = known || n == s.analytics.dependencyStatus;
         list += (list.empty() ? "\"" : ", \"") + n + "\"";
     }
-    if (!known) status.Fail("expected one of " + list + ", found " + status.Value().dump());
+    if (!known)
+        status.Fail("expected one of " + list + ", found " + JsonCheck::Excerpt(status.Value().dump()));
     s.analytics.delay = ReadSeconds(asim.Field("delay"));
     return s;
 }
@@ -208,11 +210,15 @@ SettingsContent SettingsContent::Parse(std::string_view defaultsText, const std:
     }
 }
 
-SettingsContent SettingsContent::Load(const std::string& defaultsPath, const std::string& userOverridePath) {
+SettingsContent SettingsContent::Load(const std::string& defaultsPath, const std::string& userOverridePath,
+                                      UserFile need) {
     std::string defaults = JsonCheck::ReadFile(defaultsPath);
-    if (userOverridePath.empty() || !std::filesystem::exists(userOverridePath)) {
-        return Parse(defaults, defaultsPath);
-    }
+    std::error_code ec;
+    // Only a file that is not there at all counts as absent: a folder or an unreadable file is an error.
+    const bool absent =
+        need == UserFile::Optional &&
+        std::filesystem::symlink_status(userOverridePath, ec).type() == std::filesystem::file_type::not_found;
+    if (userOverridePath.empty() || absent) return Parse(defaults, defaultsPath);
     std::string user = JsonCheck::ReadFile(userOverridePath);
     return Parse(defaults, defaultsPath, std::string_view(user), userOverridePath);
 }

@@ -70,10 +70,15 @@ struct SettingsContent {
     AdSimulatorSettings adSimulator;
     AnalyticsSimulatorSettings analytics;
 
-    // `userOverridePath` may be empty or name a missing file: the defaults then stand alone.
-    // The user file overrides any subset of keys (objects merge, arrays and values replace).
+    // Whether a user file that does not exist is an error (one the player named) or means the defaults
+    // (the data directory's own, which most players never write).
+    enum class UserFile { Optional, Required };
+
+    // `userOverridePath` may be empty, or name a missing file when it is optional: the defaults then stand
+    // alone. The user file overrides any subset of keys (objects merge, arrays and values replace).
     // Throws ContentError naming the file that holds the fault.
-    static SettingsContent Load(const std::string& defaultsPath, const std::string& userOverridePath = "");
+    static SettingsContent Load(const std::string& defaultsPath, const std::string& userOverridePath = "",
+                                UserFile user = UserFile::Optional);
     static SettingsContent Parse(std::string_view defaultsText, const std::string& defaultsName,
                                  std::optional<std::string_view> userText = std::nullopt,
                                  const std::string& userName = "");

@@ -3,6 +3,7 @@
 #include "game/scenes/content/ContentError.h"
 #include "game/scenes/content/WorldGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -12,6 +13,13 @@ namespace cv::content {
 namespace {
 
 using G = WorldGeometry;
+
+// Whole steps of `step` metres in `length`, counted with an integer: a float counter stops advancing on a
+// long enough length. The loader keeps lengths to the town's size; the cap only keeps the count defined.
+int Steps(float length, float step) {
+    const double n = std::floor(double(length) / step);
+    return n > 0 ? static_cast<int>(std::min(n, double(1 << 24))) : 0;
+}
 
 std::string Num(float v) {
     std::ostringstream s;
@@ -88,7 +96,8 @@ class Checker {
         if (int z = ZoneAt(p); z >= 0)
             Fail("/spawn/position", "the spawn point lies in the gang zone " + ZonePtr(z));
         Float3 f = G::Forward(w_.spawn.yaw), r = G::Right(w_.spawn.yaw);
-        for (float d = 0; d <= WorldRules::kSpawnStraight; d += 0.5f) {
+        for (int step = 0, n = Steps(WorldRules::kSpawnStraight, 0.5f); step <= n; ++step) {
+            const float d = step * 0.5f;
             for (float side : {-WorldRules::kSpawnHalfWidth, 0.0f, WorldRules::kSpawnHalfWidth}) {
                 Float3 q{p[0] + f[0] * d + r[0] * side, 0.5f, p[2] + f[2] * d + r[2] * side};
                 std::string at = " " + Num(d) + " m ahead of the spawn point";
@@ -105,8 +114,8 @@ class Checker {
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 Float3 a = pts[i], b = pts[(i + 1) % pts.size()];
                 float len = G::DistanceXZ(a, b);
-                for (float s = 0; s <= len; s += 0.5f) {
-                    float k = len > 0 ? s / len : 0;
+                for (int step = 0, n = Steps(len, 0.5f); step <= n; ++step) {
+                    float k = len > 0 ? step * 0.5f / len : 0;
                     float dx = a[0] + (b[0] - a[0]) * k - p[0], dz = a[2] + (b[2] - a[2]) * k - p[2];
                     float along = dx * f[0] + dz * f[2], across = dx * r[0] + dz * r[2];
                     if (along >= -3 && along <= WorldRules::kSpawnStraight && std::fabs(across) <= 3) {
@@ -180,11 +189,12 @@ class Checker {
                 float len = G::DistanceXZ(a, b);
                 if (len < 0.5f)
                     Fail(tp + "/points/" + std::to_string(i), "two loop points less than 0.5 m apart");
-                for (float s = 0; s <= len; s += 1.0f) {
-                    float k = s / len;
+                for (int s = 0, n = Steps(len, 1.0f); s <= n; ++s) {
+                    float k = float(s) / len;
                     if (!OnRoad(a[0] + (b[0] - a[0]) * k, a[2] + (b[2] - a[2]) * k)) {
                         Fail(tp + "/points/" + std::to_string(i),
-                             "the lane from this point to the next leaves the road " + Num(s) + " m along");
+                             "the lane from this point to the next leaves the road " + std::to_string(s) +
+                                 " m along");
                     }
                 }
             }

@@ -1,14 +1,18 @@
-// The vehicle camera: fixed at an anchor, or following behind its target smoothly.
+// The vehicle camera: fixed at an anchor, or following behind its target smoothly; a vehicle framed by its
+// body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "kits/vehicle/VehicleCameraController.h"
+#include "kits/vehicle/VehicleController.h"
 
 using namespace cv;
 
@@ -210,3 +214,55 @@ TEST_F(VehicleCamera, TheRegistryNamesItsOperations) {
 }
 
 } // namespace
+
+// A van of the kit (its body a box 2.2 wide, 2.3 high and 5.4 long, the origin on the road) seen by the
+// driving camera: behind and above the body, so the van sits low in the picture and the road ahead shows
+// over its roof.
+TEST(VehicleCameraFraming, AVehicleIsSeenFromBehindItsBackAndAboveItsRoofWithTheRoadAhead) {
+    Engine engine{[] {
+        EngineOptions o;
+        o.inMemoryStore = true;
+        return o;
+    }()};
+    GameObject *van = nullptr, *cam = nullptr;
+    const Vec3 centre{0, 1.45f, 0}, size{2.2f, 2.3f, 5.4f};
+    engine.BuildScene(3, [&](Scene& s) {
+        van = s.CreateObject("Van");
+        van->AddComponent<BoxCollider>(centre, size);
+        van->AddComponent<VehicleController>();
+        van->AddComponent<Rigidbody>()->SetKinematic(true);
+        van->transform().SetPositionAndRotation({30, 0, -10}, Quat::Euler(0, 90, 0));
+        cam = s.CreateObject("MainCam");
+        cam->AddComponent<Camera>();
+        auto* cc = cam->AddComponent<VehicleCameraController>();
+        cc->SetTarget(van);
+        cc->SmoothCam();
+    });
+    engine.Frame(1.0 / 60);
+    const float top = centre.y + size.y * 0.5f, back = size.z * 0.5f, front = size.z * 0.5f;
+    Vec3 local = van->transform().InverseTransformPoint(cam->transform().Position());
+    EXPECT_NEAR(local.y, top + 3.0f, 1e-3f) << "the height is counted above the roof";
+    EXPECT_NEAR(local.z, -(back + 7.0f), 1e-3f) << "the distance behind the back";
+    EXPECT_NEAR(local.x, 0, 1e-3f);
+
+    Camera* view = cam->GetComponent<Camera>();
+    float highest = -1;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f}) {
+                Vec3 corner = centre + Vec3{x * size.x, y * size.y, z * size.z} * 0.5f;
+                Vec3 v = view->WorldToViewportPoint(van->transform().TransformPoint(corner));
+                ASSERT_GT(v.z, 0);
+                EXPECT_GT(v.x, 0.2f);
+                EXPECT_LT(v.x, 0.8f);
+                EXPECT_GT(v.y, 0.02f) << "the whole van is in the picture";
+                highest = std::max(highest, v.y);
+            }
+    EXPECT_LT(highest, 0.5f) << "the van stays in the lower half of the picture";
+    // The road from a dozen metres past the front bumper up to the horizon lies over the roof, in view.
+    for (float ahead : {12.0f, 30.0f, 80.0f}) {
+        Vec3 v = view->WorldToViewportPoint(van->transform().TransformPoint({0, 0, front + ahead}));
+        EXPECT_GT(v.y, highest) << ahead << " m ahead is behind the van";
+        EXPECT_LT(v.y, 1.0f) << ahead << " m ahead is above the picture";
+    }
+}

@@ -324,7 +324,7 @@ TEST_F(VehicleDriving, ASmallCorrectionOfThePoseLeavesADrivingVanRolling) {
     EXPECT_EQ(WheelsDown(), 4);
 }
 
-TEST_F(VehicleDriving, InputsAreClampedToTheirRanges) {
+TEST_F(VehicleDriving, SteerIsKeptAsGivenAndTheOtherInputsAreClampedToTheirRanges) {
     BuildRoad();
     enum Input { Steer, Throttle, Brake, Handbrake };
     struct Case {
@@ -332,12 +332,12 @@ TEST_F(VehicleDriving, InputsAreClampedToTheirRanges) {
         float in, out;
     };
     const Case cases[] = {
-        {Steer, 1.7f, 1},        {Steer, -3, -1},
-        {Steer, 0.25f, 0.25f},   {Throttle, 2, 1},
-        {Throttle, -1.5f, -1},   {Brake, -1, 0},
-        {Brake, 3, 1},           {Handbrake, 5, 1},
-        {Handbrake, -0.1f, 0},   {Steer, std::nanf(""), 0},
-        {Throttle, INFINITY, 0},
+        {Steer, 1.7f, 1.7f},   {Steer, -3, -3},
+        {Steer, 0.25f, 0.25f}, {Throttle, 2, 1},
+        {Throttle, -1.5f, -1}, {Brake, -1, 0},
+        {Brake, 3, 1},         {Handbrake, 5, 1},
+        {Handbrake, -0.1f, 0}, {Steer, std::nanf(""), 0},
+        {Steer, -INFINITY, 0}, {Throttle, INFINITY, 0},
     };
     for (const Case& c : cases) {
         float got = 0;
@@ -363,11 +363,25 @@ TEST_F(VehicleDriving, InputsAreClampedToTheirRanges) {
     }
     std::string err;
     ASSERT_TRUE(Registry::Set(*vc, "steer", Value(2.5), &err)) << err;
-    EXPECT_EQ(vc->Inputs().steer, 1);
+    EXPECT_EQ(vc->Inputs().steer, 2.5f);
     Value v;
     ASSERT_TRUE(Registry::Get(*vc, "speed", v));
     EXPECT_TRUE(v.IsNumber());
     EXPECT_FALSE(Registry::Set(*vc, "speed", Value(3.0), &err)) << "read-only";
+}
+
+TEST_F(VehicleDriving, SteerPastOneTurnsTheWheelsNoFurtherThanFullLock) {
+    BuildRoad();
+    // At a standstill the whole steering angle is open; the wheels get there at the steering speed.
+    struct Case {
+        float steer, degrees;
+    } cases[] = {{1.7f, 34}, {1, 34}, {0.5f, 17}, {-2.4f, -34}, {-1, -34}};
+    for (const Case& c : cases) {
+        vc->SetSteer(c.steer);
+        Steps(50);
+        EXPECT_NEAR(vc->WheelSteerAngle(), c.degrees, 1e-3f) << c.steer;
+        EXPECT_EQ(vc->Steer(), c.steer);
+    }
 }
 
 TEST_F(VehicleDriving, AHiddenVanStopsAndComesBackOnItsWheels) {

@@ -180,6 +180,55 @@ const BrokenCase kCases[] = {
      "expected an array of 11 items, found 10"},
     {"time allowance as text", [](json& d) { d["timeAllowances"][2] = "420"; }, "/timeAllowances/2",
      "expected a whole number"},
+
+    // Values of the right type but far from any town: each once hung the start-up, filled the memory or made
+    // a level impossible to finish. The error gives the allowed range and the value found.
+    {"traffic point far away", [](json& d) { d["traffic"][0]["points"][1][0] = 1e9; },
+     "/traffic/0/points/1/0",
+     "expected a number from -220 to 220 (inside the town's ground), found 1000000000.0"},
+    {"road far longer than the town", [](json& d) { d["roads"][40]["size"][2] = 1e9; }, "/roads/40/size/2",
+     "expected a number greater than 0 and at most 440 (inside the town's ground), found 1000000000.0"},
+    {"building below the world", [](json& d) { d["buildings"][7]["centre"][1] = -1e6; },
+     "/buildings/7/centre/1",
+     "expected a number from -50 to 500 (inside the town's ground), found -1000000.0"},
+    {"spawn point off the ground", [](json& d) { d["spawn"]["position"][2] = 221; }, "/spawn/position/2",
+     "expected a number from -220 to 220 (inside the town's ground), found 221"},
+    {"ground kilometres wide", [](json& d) { d["ground"]["size"][0] = 1e5; }, "/ground/size/0",
+     "expected a number greater than 0 and at most 1000 (metres), found 100000.0"},
+    {"van of almost no mass", [](json& d) { d["vehicles"][0]["mass"] = 1e-40; }, "/vehicles/0/mass",
+     "expected a number from 100 to 100000 (kilograms), found 1e-40"},
+    {"wheel as large as the town", [](json& d) { d["vehicles"][1]["wheels"]["radius"] = 1e9; },
+     "/vehicles/1/wheels/radius", "expected a number from 0.1 to 2 (metres), found 1000000000.0"},
+    {"camera anchor far from the van", [](json& d) { d["vehicles"][0]["children"][0]["position"][2] = 500; },
+     "/vehicles/0/children/0/position/2", "expected a number from -25 to 25 (near the vehicle), found 500"},
+    {"traffic car at a million m/s", [](json& d) { d["traffic"][2]["cars"][0]["speed"] = 1e6; },
+     "/traffic/2/cars/0/speed", "expected a number from 0.1 to 40 (m/s), found 1000000.0"},
+    {"gangster standing still", [](json& d) { d["levels"][1]["gang"]["gangsters"][0]["speed"] = 0; },
+     "/levels/1/gang/gangsters/0/speed", "expected a number from 0.1 to 40 (m/s), found 0"},
+    {"level of a year", [](json& d) { d["timeAllowances"][3] = 31536000; }, "/timeAllowances/3",
+     "expected a whole number from 1 to 3600, found 31536000"},
+    {"traffic loop of 65 points",
+     [](json& d) {
+         auto& pts = d["traffic"][0]["points"];
+         while (pts.size() < 65)
+             pts.push_back(pts[0]);
+     },
+     "/traffic/0/points", "expected an array of 3 to 64 items, found 65"},
+    {"traffic loop across the town and back sixty times",
+     [](json& d) {
+         json pts = json::array();
+         for (int i = 0; i < 64; ++i)
+             pts.push_back(i % 2 ? json{200, 0, 200} : json{-200, 0, -200});
+         d["traffic"][0]["points"] = pts;
+     },
+     "/traffic/0/points", "expected a loop of at most 5000 m, found one of 36203"},
+    // A float holds up to about 3.4e38: a larger number is named with that limit, a smaller one is checked
+    // against the field's own range.
+    {"number beyond a float", [](json& d) { d["buildings"][0]["colour"][0] = 3.5e38; },
+     "/buildings/0/colour/0",
+     "expected a finite number a float can hold (at most 3.402823e+38 either way), found 3.5e+38"},
+    {"large number a float holds", [](json& d) { d["buildings"][0]["colour"][0] = 3.3e38; },
+     "/buildings/0/colour/0", "expected a number from 0 to 1, found 3.3e+38"},
 };
 
 class WorldContentErrors : public ::testing::TestWithParam<BrokenCase> {};

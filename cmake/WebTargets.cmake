@@ -1,0 +1,36 @@
+# Targets of the browser build. The game's code is the desktop's (cashvan_core, cashvan_app); what is added
+# here is the browser's entry points and the files of the pages.
+
+# C++ exceptions in every object and at link: the game's errors are exceptions.
+# Its clang 14 warns on every coroutine that it finds them under std::experimental: known, and the only way.
+add_compile_options(-fexceptions)
+target_compile_options(cashvan_core PUBLIC -fexceptions -Wno-deprecated-experimental-coroutine)
+
+set(CASHVAN_WEB_SHELL "${CMAKE_SOURCE_DIR}/web")
+set(CASHVAN_WEB_LINK_COMMON
+    -fexceptions
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    "--preload-file=${CMAKE_SOURCE_DIR}/content@/content")
+
+# The test build's driver: `cashvan drive` as the JavaScript function cashvanDrive(line), in a page or in Node.
+add_executable(cashvan_drive ${CMAKE_SOURCE_DIR}/app/web/WebDrive.cpp)
+target_link_libraries(cashvan_drive PRIVATE cashvan_app cashvan_core)
+set_target_properties(cashvan_drive PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/drive"
+    LINK_DEPENDS "${CASHVAN_WEB_SHELL}/drive-api.js")
+target_link_options(cashvan_drive PRIVATE ${CASHVAN_WEB_LINK_COMMON}
+    -sENVIRONMENT=web,node
+    "-sEXPORTED_FUNCTIONS=['_main','_cashvan_drive_line','_cashvan_drive_ready']"
+    "-sEXPORTED_RUNTIME_METHODS=['cwrap']"
+    "--post-js=${CASHVAN_WEB_SHELL}/drive-api.js")
+# A content change must reach the data file.
+file(GLOB_RECURSE CASHVAN_WEB_CONTENT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET cashvan_drive APPEND PROPERTY LINK_DEPENDS "${CASHVAN_WEB_CONTENT}")
+
+# A page of ours that makes an SDL2 window with a WebGL2 context from the cached SDL2: the ground the
+# browser's window and renderer stand on.
+add_executable(webgl_probe ${CMAKE_SOURCE_DIR}/web/probe/WebGlProbe.cpp)
+target_link_libraries(webgl_probe PRIVATE cashvan_web_sdl2 cashvan_warnings)
+set_target_properties(webgl_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/probe")
+target_link_options(webgl_probe PRIVATE -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web)
