@@ -24,6 +24,9 @@ inline constexpr Target kTargets[] = {
     {"BM_HeadlessPlaythrough", false, 2000, "x real time", "x_realtime"},
     {"BM_RenderedFrameXvfb", true, kFrameBudgetMs, "ms"},
     {"BM_PeakResidentMemoryDuringPlay", true, 100, "MB", "peak_MB"},
+    // From exec to the first frame of the window, and to the menu scene of `cashvan drive` (caches warm).
+    {"BM_LaunchToFirstFrameXvfb", true, 150, "ms", "median_ms"},
+    {"BM_LaunchToMenuDrive", true, 150, "ms", "median_ms"},
 };
 
 // The cost of a car stays flat as the town grows: a car added between kFlatFrom[1] and kFlatFrom[2] cars
@@ -38,7 +41,8 @@ struct PeerTarget {
     double maxShare;
     bool strictly; // below the share, not at it
 };
-inline constexpr PeerTarget kPeerTargets[] = {{0, 1.0, true}, {20, 1.0, true}, {200, 0, false}, {2000, 0.1, false}};
+inline constexpr PeerTarget kPeerTargets[] = {
+    {0, 1.0, true}, {20, 1.0, true}, {200, 0, false}, {2000, 0.1, false}};
 
 // The whole benchmark command, on 15 cores.
 inline constexpr double kWholeRunSeconds = 120;

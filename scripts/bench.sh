@@ -38,7 +38,8 @@ trap 'rm -rf "$out"' EXIT
 # together with the peer's scene, so that both sides run on an equally busy machine (four processes: our
 # traffic, our playthrough, the peer's small cases over three repeats, its large case once: its repeats agree
 # within a few per cent, and three would take longer than everything else). The second round is everything
-# else: scene loads, rendered frames, memory, the rest.
+# else: scene loads, rendered frames, memory, the rest. The launches go last, alone, as a player's launch
+# meets a quiet machine.
 peer_args=()
 peer_pids=()
 if [[ ! -x "$peer_dir/run.sh" ]]; then
@@ -63,6 +64,7 @@ groups=(
     "2:render:^BM_RenderedFrameXvfb/"
     "2:render-lighter:^BM_RenderedFrameXvfbLighter"
     "2:memory:^BM_PeakResidentMemoryDuringPlay"
+    "3:launch:^BM_Launch"
 )
 named=""
 for g in "${groups[@]}"; do
@@ -103,6 +105,7 @@ run_round() {
 }
 run_round 1
 run_round 2
+run_round 3
 
 peer_failed=""
 for p in "${peer_pids[@]}"; do
