@@ -1,5 +1,8 @@
 // The benchmark binary's entry: runs the registered benchmarks (Google Benchmark flags), or, with
 // `--summary REPORT.json`, prints each figure of a JSON report next to its target.
+#include <sched.h>
+#include <sys/utsname.h>
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -7,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchTargets.h"
@@ -125,6 +130,17 @@ int Summary(const char* path) {
     }
     int met = 0, missed = 0, skipped = 0;
     std::map<int, double> gunfight; // traffic cars -> ms per frame
+    if (report.contains("machine")) {
+        const auto& m = report["machine"];
+        std::string load;
+        for (const auto& l : m.value("load_average", nlohmann::json::array())) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%s%.1f", load.empty() ? "" : " ", l.get<double>());
+            load += buf;
+        }
+        std::printf("measured %s on %s, %d of %d cores, load %s at the end\n", m.value("date", "?").c_str(),
+                    m.value("cpu", "?").c_str(), m.value("cores_used", 0), m.value("cores", 0), load.c_str());
+    }
     std::printf("%-48s %-14s %-24s %-12s %s\n", "benchmark", "figure", "target", "of 16.7 ms", "");
     for (const auto& b : report["benchmarks"]) {
         if (b.value("run_type", "iteration") == "aggregate") continue;
@@ -209,6 +225,31 @@ bool ReadPeer(const char* csv, std::map<int, std::vector<double>>& runs) {
     return any;
 }
 
+// The machine the figures come from: its processor, its cores and those this run may use, its load when the
+// report was made, and when.
+nlohmann::json Machine() {
+    nlohmann::json m;
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+            m["cpu"] = line.substr(line.find_first_not_of(" \t", line.find(':') + 1));
+            break;
+        }
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) m["cores_used"] = CPU_COUNT(&set);
+    m["cores"] = std::thread::hardware_concurrency();
+    double load[3];
+    if (getloadavg(load, 3) == 3) m["load_average"] = {load[0], load[1], load[2]};
+    utsname u;
+    if (uname(&u) == 0) m["kernel"] = std::string(u.sysname) + " " + u.release;
+    std::time_t now = std::time(nullptr);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    m["date"] = when;
+    return m;
+}
+
 // `--merge OUT [--peer RUNS.csv]... [--peer-skipped WHY] [--elapsed S] IN...`: one report of several runs;
 // the peer's runs (of one or more runners) as the median frame time by cars.
 int Merge(int argc, char** argv) {
@@ -252,6 +293,7 @@ int Merge(int argc, char** argv) {
     } else if (!peerWhy.empty()) {
         out["peer"] = {{"ran", false}, {"why", peerWhy}};
     }
+    out["machine"] = Machine();
     std::ofstream o(argv[2]);
     o << out.dump(2) << "\n";
     return o ? 0 : 1;
