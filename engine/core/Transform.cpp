@@ -102,14 +102,7 @@ void Transform::SetRotation(Quat q) {
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     q = q.Normalized();
     if (parent_) parent_->CacheWorld();
-    if (parent_ && localRot_ == Quat{} && localScale_ == Vec3{1, 1, 1}) {
-        // Only offset from its parent (a zone ahead of a car): the parent's map, moved.
-        const Vec3* p = parent_->worldAxis_;
-        worldPos_ = p[0] * localPos_.x + p[1] * localPos_.y + p[2] * localPos_.z + parent_->worldPos_;
-        worldRot_ = parent_->worldRot_;
-        for (int i = 0; i < 3; ++i)
-            worldAxis_[i] = p[i];
-    } else if (parent_ && parent_->plain_) {
+    if (parent_ && parent_->plain_) {
         // Under a parent that only moves its children (a folder of traffic cars): no inverse to work out.
         localPos_ = p - parent_->worldPos_;
         localRot_ = q;
