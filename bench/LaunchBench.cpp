@@ -120,7 +120,10 @@ void BM_LaunchToFirstFrameXvfb(benchmark::State& state) {
         }
         return double(stats["firstFrameMonotonicNs"].get<long long>() - run.forkedAtNs) / 1e6;
     };
-    launch();
+    if (launch() < 0) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
     std::vector<double> ms;
     for (auto _ : state) {
         double t = launch();
@@ -168,6 +171,8 @@ Answers DriveAnswers(const std::string& bin, const std::string& dataDir,
     close(in[0]);
     close(out[1]);
     if (pid > 0) {
+        // A session that ended before reading its input must not end this process with it.
+        signal(SIGPIPE, SIG_IGN);
         // The commands are small enough for the pipe's buffer: all of them go in at once.
         (void)!write(in[1], input.data(), input.size());
         close(in[1]);
