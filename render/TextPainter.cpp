@@ -55,6 +55,9 @@ void TextPainter::LoadFonts() {
         cfg.OversampleH = 2;
         cfg.OversampleV = 2;
         small_ = io.Fonts->AddFontFromFileTTF(path, 26.0f, &cfg, io.Fonts->GetGlyphRangesDefault());
+        // At this size a glyph has pixels enough without oversampling, which would bake four times as many
+        // (most of the atlas, baked before the first frame).
+        cfg.OversampleH = cfg.OversampleV = 1;
         large_ = io.Fonts->AddFontFromFileTTF(path, 64.0f, &cfg, io.Fonts->GetGlyphRangesDefault());
         if (small_ && large_) return;
     }
