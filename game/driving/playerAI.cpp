@@ -10,15 +10,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/ObjectLinks.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace cv {
 namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
 NavMeshManager* GangsterAt(GameObject* group, int i) {
-    GameObject* g = group ? group->Child(i) : nullptr;
+    GameObject* g = ChildOf(group, i);
     return g ? g->GetComponent<NavMeshManager>() : nullptr;
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionBridge.h"
 #include "game/mission/MissionKits.h"
+#include "game/mission/ObjectLinks.h"
 #include "game/mission/Timer.h"
 #include "game/scenes/GameContent.h"
 #include "kits/vehicle/VehicleController.h"
@@ -28,12 +29,6 @@ constexpr int kMenuScene = 1;
 constexpr int kLevelSelectScene = 2;
 constexpr int kGameplayScene = 3;
 
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-GameObject* ChildOf(GameObject* go, int i) {
-    return go ? go->Child(i) : nullptr;
-}
 bool HidesHealthBarWhileDriving(int level) {
     return level == 0 || level == 2;
 }
