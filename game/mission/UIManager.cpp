@@ -25,9 +25,9 @@ float UIManager::health_01 = 0;
 float UIManager::health_02 = 0;
 
 namespace {
-constexpr int kMenuScene = 1;
-constexpr int kLevelSelectScene = 2;
-constexpr int kGameplayScene = 3;
+constexpr int kSceneMenu = 1;
+constexpr int kSceneLevelSelect = 2;
+constexpr int kSceneGameplay = 3;
 
 bool HidesHealthBarWhileDriving(int level) {
     return level == 0 || level == 2;
@@ -167,20 +167,20 @@ void UIManager::RateUsLink() {
 
 void UIManager::Home() {
     Time::SetTimeScale(1);
-    SceneManager::LoadScene(kMenuScene);
+    SceneManager::LoadScene(kSceneMenu);
     mission::ShowInterstitial();
 }
 
 void UIManager::Retry(GameObject*) {
     Time::SetTimeScale(1);
-    SceneManager::LoadScene(kGameplayScene);
+    SceneManager::LoadScene(kSceneGameplay);
 }
 
 void UIManager::Next() {
     int level = Level();
     if (level > 8) return;
     Prefs::SetInt("level" + std::to_string(level + 1), 1);
-    SceneManager::LoadScene(kLevelSelectScene);
+    SceneManager::LoadScene(kSceneLevelSelect);
     mission::ShowInterstitial();
 }
 
