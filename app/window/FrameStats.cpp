@@ -1,4 +1,4 @@
-#include "render/FrameStats.h"
+#include "app/window/FrameStats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace cv::render {
+namespace cv::window {
 namespace {
 
 nlohmann::json Summary(std::vector<double> ms) {
@@ -40,4 +40,4 @@ void FrameStats::Write(const std::string& path, int width, int height) const {
     if (!out) throw std::runtime_error("the frame times could not be written to " + path);
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cv::render {
+namespace cv::window {
 
 class FrameStats {
   public:
@@ -22,4 +22,4 @@ class FrameStats {
     std::vector<double> render_, frame_;
 };
 
-} // namespace cv::render
+} // namespace cv::window
