@@ -21,7 +21,7 @@ void ReadGroup(const JsonCheck& root, std::string_view name, Group& group,
     JsonCheck g = root.Field(name);
     for (const auto& [key, member] : g.Members()) {
         bool known =
-            std::any_of(slots.begin(), slots.end(), [&](const Slot<Group>& s) { return s.key == key; });
+            std::any_of(slots.begin(), slots.end(), [&k = key](const Slot<Group>& s) { return s.key == k; });
         if (known) continue;
         std::string list;
         for (const auto& s : slots)
