@@ -9,7 +9,7 @@
 #include "app/Driver.h"
 #include "app/Headless.h"
 #include "app/ScratchDir.h"
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 #include "engine/core/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/DataDirLock.h"

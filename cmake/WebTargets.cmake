@@ -1,10 +1,10 @@
-# Targets of the browser build. The game's code is the desktop's (cashvan_core, cashvan_app); what is added
+# Targets of the browser build. The game's code is the desktop's (its layers' libraries); what is added
 # here is the browser's entry points and the files of the pages.
 
 # C++ exceptions in every object and at link: the game's errors are exceptions.
 # Its clang 14 warns on every coroutine that it finds them under std::experimental: known, and the only way.
 add_compile_options(-fexceptions)
-target_compile_options(cashvan_core PUBLIC -fexceptions -Wno-deprecated-experimental-coroutine)
+target_compile_options(cashvan_engine PUBLIC -fexceptions -Wno-deprecated-experimental-coroutine)
 
 set(CASHVAN_WEB_SHELL "${CMAKE_SOURCE_DIR}/web")
 set(CASHVAN_WEB_LINK_COMMON
@@ -15,7 +15,8 @@ set(CASHVAN_WEB_LINK_COMMON
 
 # The test build's driver: `cashvan drive` as the JavaScript function cashvanDrive(line), in a page or in Node.
 add_executable(cashvan_drive ${CMAKE_SOURCE_DIR}/app/web/WebDrive.cpp)
-target_link_libraries(cashvan_drive PRIVATE cashvan_app cashvan_core)
+target_include_directories(cashvan_drive PRIVATE ${CASHVAN_LAYER_ROOTS}/app)
+target_link_libraries(cashvan_drive PRIVATE cashvan_app ${CASHVAN_CORE_LIBS})
 set_target_properties(cashvan_drive PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/drive"
     LINK_DEPENDS "${CASHVAN_WEB_SHELL}/drive-api.js")

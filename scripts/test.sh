@@ -40,8 +40,9 @@ if [[ "$FUZZ_SMOKE_SECONDS" != 0 ]]; then
     FUZZ_SECONDS="$FUZZ_SMOKE_SECONDS" bash scripts/fuzz.sh "${FUZZ_SMOKE_TARGETS[@]}" || failed+=(fuzz)
 fi
 
-step "building the tests under ThreadSanitizer"
-cmake --preset tsan >/dev/null
+step "building the threaded suites under ThreadSanitizer"
+# Only their folders' tests are compiled: the rest of the suite runs under AddressSanitizer below.
+cmake --preset tsan -DCASHVAN_TEST_DIRS="$(IFS=';'; echo "${TSAN_TEST_DIRS[*]}")" >/dev/null
 cmake --build --preset tsan -j"$(nproc)" --target cashvan_tests
 step "running the threaded suites under ThreadSanitizer"
 if [[ -z "$TSAN_FILTER" ]]; then

@@ -129,6 +129,19 @@ TEST_F(WindowFlowTest, MouseClicksPlayFromConsentIntoLevelZero) {
     EXPECT_GT((sky.r + sky.g + sky.b) / 3, 0.55f) << sky.r << "," << sky.g << "," << sky.b;
 }
 
+TEST_F(WindowFlowTest, PlayersProgramIgnoresATestScript) {
+    if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
+    // The test build would save this frame and quit before the screenshot; the player's program has no
+    // test players, so it plays the screenshot run as if no script were named.
+    std::ofstream(dir_ / "script.txt") << "shot " << (dir_ / "scripted.ppm").string() << "\nframes 3\nquit\n";
+    fs::path shot = dir_ / "shot.ppm";
+    int rc = RunBinary("--screenshot " + shot.string() + " --after 1",
+                       "CASHVAN_SCRIPT=" + (dir_ / "script.txt").string(), true, CASHVAN_BINARY);
+    ASSERT_EQ(rc, 0) << Slurp(dir_ / "err.txt");
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_FALSE(fs::exists(dir_ / "scripted.ppm"));
+}
+
 TEST_F(WindowFlowTest, ScreenshotOptionSavesALevelInPlay) {
     if (!WindowAvailable()) GTEST_SKIP() << "needs xvfb-run and the window build";
     fs::path file = dir_ / "level.ppm", stats = dir_ / "frames.json";

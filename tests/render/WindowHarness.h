@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the window tests: runs the real binary under a virtual X server (its test script in
-// $CASHVAN_SCRIPT plays it), reads the pictures and UI layouts the script saved, and reads saved values back
-// through `cashvan drive`. Tests skip where xvfb-run or the window build is missing.
+// Shared by the window tests: runs the game's test build (the real program with the test players linked in)
+// under a virtual X server (its test script in $CASHVAN_SCRIPT plays it), reads the pictures and UI layouts
+// the script saved, and reads saved values back through `cashvan drive`. Tests skip where xvfb-run or the
+// window build is missing.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -84,14 +85,15 @@ class WindowHarness : public ::testing::Test {
         if (!HasFailure()) fs::remove_all(dir_);
     }
     // The binary's exit code; its standard error goes to err.txt.
-    int RunBinary(const std::string& args, const std::string& env, bool display) {
+    int RunBinary(const std::string& args, const std::string& env, bool display,
+                  const std::string& binary = CASHVAN_WINDOW_TEST_BINARY) {
         // The desktop libraries (D-Bus, Mesa) keep allocations until exit; leak checks are for our own code.
         std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " ";
         // Each test process looks for a free display from its own number on: tests run side by side.
         if (display)
             cmd +=
                 "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 1280x720x24' ";
-        cmd += std::string(CASHVAN_BINARY) + " --data-dir " + (dir_ / "data").string() + " " + args + " > " +
+        cmd += binary + " --data-dir " + (dir_ / "data").string() + " " + args + " > " +
                (dir_ / "out.txt").string() + " 2> " + (dir_ / "err.txt").string();
         auto start = std::chrono::steady_clock::now();
         int rc = std::system(cmd.c_str());

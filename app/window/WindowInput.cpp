@@ -1,6 +1,6 @@
-#include "render/WindowInput.h"
+#include "app/window/WindowInput.h"
 
-namespace cv::render {
+namespace cv::window {
 
 void WindowInput::Poll(InputModel& model) {
     std::vector<Feed> due;
@@ -9,4 +9,4 @@ void WindowInput::Poll(InputModel& model) {
         f(model);
 }
 
-} // namespace cv::render
+} // namespace cv::window

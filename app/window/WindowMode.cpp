@@ -1,16 +1,17 @@
-// The window mode of `cashvan` (declared in app/WindowMode.h; the headless build has a stub instead).
-#include "app/WindowMode.h"
+// The window mode of `cashvan` (declared in app/window/WindowMode.h; the headless build has WindowStub.cpp
+// instead).
+#include "app/window/WindowMode.h"
 
 #include <exception>
 #include <iostream>
 
-#include "render/WindowApp.h"
+#include "app/window/WindowApp.h"
 
 namespace cv {
 
 int RunWindow(const WindowOptions& opts) {
     try {
-        render::WindowApp app(opts);
+        window::WindowApp app(opts);
         return app.Run();
     } catch (const std::exception& e) {
         std::cerr << "cashvan: " << e.what() << "\n";

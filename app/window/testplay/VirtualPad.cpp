@@ -1,9 +1,9 @@
-#include "render/VirtualPad.h"
+#include "app/window/testplay/VirtualPad.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace cv::render {
+namespace cv::window {
 namespace {
 // The classic pad: the face, shoulder, stick and menu buttons and the d-pad; no paddles or touch pad.
 constexpr int kButtons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
@@ -84,4 +84,4 @@ bool VirtualPad::Axis(const std::string& name, float value, std::string& err) {
     return true;
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -20,7 +20,7 @@ namespace cv {
 class Engine;
 }
 
-namespace cv::render {
+namespace cv::window {
 
 class ScriptProbe {
   public:
@@ -46,4 +46,4 @@ class ScriptProbe {
     Window window_;
 };
 
-} // namespace cv::render
+} // namespace cv::window

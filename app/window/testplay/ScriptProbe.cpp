@@ -1,4 +1,4 @@
-#include "render/ScriptProbe.h"
+#include "app/window/testplay/ScriptProbe.h"
 
 #include <stdexcept>
 
@@ -9,7 +9,9 @@
 #include "kits/adnetwork/AdNetwork.h"
 #include "render/AdOverlay.h"
 
-namespace cv::render {
+namespace cv::window {
+
+using namespace cv::render;
 
 using nlohmann::json;
 
@@ -84,4 +86,4 @@ json ScriptProbe::Call(Engine& engine, const std::string& path, const std::vecto
     }
 }
 
-} // namespace cv::render
+} // namespace cv::window

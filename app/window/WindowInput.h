@@ -6,7 +6,7 @@
 
 #include "engine/input/InputSource.h"
 
-namespace cv::render {
+namespace cv::window {
 
 class WindowInput : public InputSource {
   public:
@@ -18,4 +18,4 @@ class WindowInput : public InputSource {
     std::vector<Feed> pending_;
 };
 
-} // namespace cv::render
+} // namespace cv::window

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "app/window/WindowInput.h"
 #include "engine/core/Math.h"
-#include "render/WindowInput.h"
 
 namespace cv {
 class GameObject;
 }
 
-namespace cv::render {
+namespace cv::window {
 
 class ControlDriver {
   public:
@@ -133,4 +133,4 @@ class ControlDriver {
     bool aiming_ = false;
 };
 
-} // namespace cv::render
+} // namespace cv::window

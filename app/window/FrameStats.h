@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cv::render {
+namespace cv::window {
 
 class FrameStats {
   public:
@@ -27,4 +27,4 @@ class FrameStats {
     std::vector<double> render_, frame_;
 };
 
-} // namespace cv::render
+} // namespace cv::window

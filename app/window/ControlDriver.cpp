@@ -1,4 +1,4 @@
-#include "render/ControlDriver.h"
+#include "app/window/ControlDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "engine/ui/TouchJoystick.h"
 #include "kits/steeringwheel/SteeringWheel.h"
 
-namespace cv::render {
+namespace cv::window {
 namespace {
 
 constexpr float kSteerRate = 2.6f; // wheel travel per second while a steer key is held
@@ -446,4 +446,4 @@ void ControlDriver::ReleaseAll() {
     }
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -1,4 +1,4 @@
-#include "render/TestScript.h"
+#include "app/window/testplay/TestScript.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,7 +11,9 @@
 #include "game/frontend/LevelSelection.h"
 #include "render/AdOverlay.h"
 
-namespace cv::render {
+namespace cv::window {
+
+using namespace cv::render;
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {
@@ -147,7 +149,7 @@ bool TestScript::WindowEvent(const std::string& name) {
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = host_.windowId;
     e.window.event = it->second;
-    e.window.data1 = kScriptEvent;
+    e.window.data1 = kPlayerEvent;
     SDL_PushEvent(&e);
     return true;
 }
@@ -502,4 +504,4 @@ bool TestScript::Run(Engine& engine, const std::vector<std::string>& w, double n
     return Fail("unknown command '" + cmd + "'");
 }
 
-} // namespace cv::render
+} // namespace cv::window

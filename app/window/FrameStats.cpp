@@ -1,4 +1,4 @@
-#include "render/FrameStats.h"
+#include "app/window/FrameStats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace cv::render {
+namespace cv::window {
 namespace {
 
 nlohmann::json Summary(std::vector<double> ms) {
@@ -51,4 +51,4 @@ void FrameStats::Write(const std::string& path, int width, int height) const {
     if (!out) throw std::runtime_error("the frame times could not be written to " + path);
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -1,4 +1,4 @@
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
 
 #include <iostream>
 

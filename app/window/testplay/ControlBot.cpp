@@ -1,4 +1,4 @@
-#include "render/ControlBot.h"
+#include "app/window/testplay/ControlBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,9 @@
 #include "kits/vehicle/VehicleController.h"
 #include "render/AdOverlay.h"
 
-namespace cv::render {
+namespace cv::window {
+
+using namespace cv::render;
 namespace {
 
 template <class T> T* FindFirst(Engine& e) {
@@ -517,4 +519,4 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, double game, fl
     }
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -1,9 +1,9 @@
-#include "render/PointerInput.h"
+#include "app/window/PointerInput.h"
 
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
 
-namespace cv::render {
+namespace cv::window {
 
 Vec2 PointerInput::WindowToCanvas(float wx, float wy) const {
     return Screen::WindowPixelToCanvas(wx * ratioX_, wy * ratioY_);
@@ -76,4 +76,4 @@ void PointerInput::ReleaseAll() {
     fingers_.clear();
 }
 
-} // namespace cv::render
+} // namespace cv::window

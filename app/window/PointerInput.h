@@ -6,10 +6,10 @@
 
 #include <map>
 
+#include "app/window/WindowInput.h"
 #include "engine/core/Math.h"
-#include "render/WindowInput.h"
 
-namespace cv::render {
+namespace cv::window {
 
 class PointerInput {
   public:
@@ -37,4 +37,4 @@ class PointerInput {
     std::map<SDL_FingerID, int> fingers_;
 };
 
-} // namespace cv::render
+} // namespace cv::window

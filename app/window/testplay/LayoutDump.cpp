@@ -1,4 +1,4 @@
-#include "render/LayoutDump.h"
+#include "app/window/testplay/LayoutDump.h"
 
 #include <algorithm>
 #include <fstream>
@@ -21,7 +21,9 @@
 #include "kits/adnetwork/AdNetwork.h"
 #include "render/AdOverlay.h"
 
-namespace cv::render {
+namespace cv::window {
+
+using namespace cv::render;
 
 void WriteLayout(Engine& engine, const std::string& path, const std::vector<WindowNotice>& notices) {
     using nlohmann::json;
@@ -78,4 +80,4 @@ void WriteLayout(Engine& engine, const std::string& path, const std::vector<Wind
     if (!out) throw std::runtime_error("the layout could not be written to " + path);
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "app/window/WindowPlayer.h"
 
 namespace cv {
 class Engine;
 }
 
-namespace cv::render {
-
-struct WindowNotice {
-    std::string text;
-    Vec2 min, max; // reference pixels
-};
+namespace cv::window {
 
 void WriteLayout(Engine& engine, const std::string& path, const std::vector<WindowNotice>& notices = {});
 
-} // namespace cv::render
+} // namespace cv::window

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowMode.h"
+#include "app/window/WindowMode.h"
+#include "app/window/WindowPlayer.h"
 #include "render/DrawLists.h"
-#include "render/LayoutDump.h"
 #include "render/PoseInterpolator.h"
 #include "render/QualityTier.h"
 #include "render/SceneCollector.h"
@@ -23,16 +23,18 @@ class Engine;
 }
 
 namespace cv::render {
-
+class AdOverlay;
 class AudioOutput;
+class SceneRenderer;
+class TextPainter;
+class UiRenderer;
+} // namespace cv::render
+
+namespace cv::window {
+
 class ControlDriver;
 class FrameStats;
 class PointerInput;
-class SceneRenderer;
-class TestScript;
-class TextPainter;
-class UiRenderer;
-class AdOverlay;
 class WindowInput;
 
 class WindowApp {
@@ -42,7 +44,7 @@ class WindowApp {
     WindowApp(const WindowApp&) = delete;
     WindowApp& operator=(const WindowApp&) = delete;
 
-    // The exit code: 0 after a normal end, 2 without a display, 3 when a test script fails.
+    // The exit code: 0 after a normal end, 2 without a display, 3 when a test player fails.
     int Run();
 
   private:
@@ -78,28 +80,28 @@ class WindowApp {
     SDL_GLContext gl_ = nullptr;
     bool sdlUp_ = false, imguiUp_ = false;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<TextPainter> text_;
-    std::unique_ptr<SceneRenderer> scene_;
-    RenderQuality quality_;
-    std::unique_ptr<UiRenderer> ui_;
-    std::unique_ptr<AdOverlay> ads_;
-    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<render::TextPainter> text_;
+    std::unique_ptr<render::SceneRenderer> scene_;
+    render::RenderQuality quality_;
+    std::unique_ptr<render::UiRenderer> ui_;
+    std::unique_ptr<render::AdOverlay> ads_;
+    std::unique_ptr<render::AudioOutput> audio_;
     std::shared_ptr<WindowInput> input_;
     std::unique_ptr<PointerInput> pointers_;
     std::unique_ptr<ControlDriver> controls_;
-    std::unique_ptr<TestScript> script_;
+    std::unique_ptr<WindowPlayer> player_;
     std::unique_ptr<FrameStats> frameStats_;
     std::string frameStatsPath_;
-    PoseInterpolator poses_;
-    SceneCollector collector_;
-    DrawLists statics_, moving_;
+    render::PoseInterpolator poses_;
+    render::SceneCollector collector_;
+    render::DrawLists statics_, moving_;
     std::vector<WindowNotice> notices_; // as last drawn
     bool staticsBuilt_ = false;
 
     bool quit_ = false, focused_ = true, minimised_ = false, background_ = false;
     bool adCovering_ = false, help_ = false, vsync_ = false;
     bool waitingForPlayer_ = false, resumedThisFrame_ = false;
-    bool automated_ = false; // a test script or a screenshot run drives the window
+    bool automated_ = false; // a test player or a screenshot run drives the window
     int exitCode_ = 0;
     int refreshHz_ = 60;
     int pixelW_ = 1280, pixelH_ = 720;
@@ -120,4 +122,4 @@ class WindowApp {
     double shotAt_ = 0;
 };
 
-} // namespace cv::render
+} // namespace cv::window

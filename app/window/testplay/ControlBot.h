@@ -23,7 +23,7 @@ class GamePlay;
 class UIManager;
 } // namespace cv
 
-namespace cv::render {
+namespace cv::window {
 
 class ControlBot {
   public:
@@ -99,4 +99,4 @@ class ControlBot {
     float throttlePhase_ = 0, brakePhase_ = 0;
 };
 
-} // namespace cv::render
+} // namespace cv::window

@@ -1,4 +1,4 @@
-#include "render/WindowApp.h"
+#include "app/window/WindowApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,10 @@
 #include <imgui.h>
 
 #include "app/GameSetup.h"
+#include "app/window/ControlDriver.h"
+#include "app/window/FrameStats.h"
+#include "app/window/PointerInput.h"
+#include "app/window/WindowInput.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,20 +30,16 @@
 #include "render/AdOverlay.h"
 #include "render/AudioOutput.h"
 #include "render/CityDecor.h"
-#include "render/ControlDriver.h"
-#include "render/FrameStats.h"
 #include "render/Gl.h"
-#include "render/LayoutDump.h"
-#include "render/PointerInput.h"
 #include "render/QualityTier.h"
 #include "render/SceneRenderer.h"
 #include "render/Screenshot.h"
-#include "render/TestScript.h"
 #include "render/TextPainter.h"
 #include "render/UiRenderer.h"
-#include "render/WindowInput.h"
 
-namespace cv::render {
+namespace cv::window {
+
+using namespace cv::render;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
@@ -100,11 +100,11 @@ WindowApp::WindowApp(WindowOptions opts) : opts_(std::move(opts)) {}
 
 WindowApp::~WindowApp() {
     // The game goes before the window it draws into and the audio device it plays on. A pad still plugged
-    // in at quit: the game lets go of it before the script's virtual one is unplugged, and both before SDL.
+    // in at quit: the game lets go of it before the player's virtual one is unplugged, and both before SDL.
     controls_.reset();
     if (pad_) SDL_GameControllerClose(pad_);
     pad_ = nullptr;
-    script_.reset();
+    player_.reset();
     pointers_.reset();
     engine_.reset();
     audio_.reset();
@@ -292,9 +292,9 @@ void WindowApp::Event(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A test drives the window without a window manager: only the focus changes its script sends
+            // A test drives the window without a window manager: only the focus changes its player sends
             // count.
-            if (!automated_ || e.window.data1 == TestScript::kScriptEvent) focused_ = false;
+            if (!automated_ || e.window.data1 == WindowPlayer::kPlayerEvent) focused_ = false;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = true;
@@ -614,7 +614,7 @@ bool WindowApp::Draw(float dt) {
     if (pendingShot_) {
         SaveScreenshot(*pendingShot_, pixelW_, pixelH_);
         pendingShot_.reset();
-        if (!script_ && shotStep_ == ShotStep::Done) quit_ = true;
+        if (!player_ && shotStep_ == ShotStep::Done) quit_ = true;
     }
     SDL_GL_SwapWindow(window_);
     return drew3d;
@@ -666,8 +666,9 @@ void WindowApp::ReportRate(double now) {
 }
 
 int WindowApp::Run() {
-    const char* scriptPath = std::getenv("CASHVAN_SCRIPT");
-    automated_ = (scriptPath && *scriptPath) || !opts_.screenshot.empty();
+    const WindowPlayerHook* hook = GetWindowPlayerHook();
+    bool played = hook && hook->wanted();
+    automated_ = played || !opts_.screenshot.empty();
     switch (OpenWindow()) {
     case Open::NoDisplay:
         std::cerr
@@ -680,11 +681,12 @@ int WindowApp::Run() {
         break;
     }
     StartGame();
-    if (scriptPath && *scriptPath) {
-        TestScript::Host host;
+    if (played) {
+        WindowPlayerHost host;
+        host.engine = engine_.get();
         host.canvasToWindow = [this](Vec2 c) { return CanvasToWindow(c); };
         host.requestShot = [this](const std::string& f) { pendingShot_ = f; };
-        host.writeLayout = [this](const std::string& f) { WriteLayout(*engine_, f, notices_); };
+        host.notices = [this]() -> const std::vector<WindowNotice>& { return notices_; };
         host.waiting = [this] { return waitingForPlayer_; };
         host.resize = [this](int w, int h) { SDL_SetWindowSize(window_, w, h); };
         host.windowSize = [this] {
@@ -694,7 +696,7 @@ int WindowApp::Run() {
         };
         host.windowFlags = [this] { return SDL_GetWindowFlags(window_); };
         host.windowId = SDL_GetWindowID(window_);
-        script_ = std::make_unique<TestScript>(TestScript::FromFile(scriptPath, std::move(host)));
+        player_ = hook->make(std::move(host));
     }
     if (!opts_.screenshot.empty()) shotStep_ = opts_.level >= 0 ? ShotStep::LoadLevel : ShotStep::Play;
     // Pictures for tests and documents are drawn at full size; $CASHVAN_RENDER_SCALE fixes the size.
@@ -721,18 +723,18 @@ int WindowApp::Run() {
         if (vsync_ && std::fabs(dt * refreshHz_ - 1.0) < 0.12) dt = 1.0 / refreshHz_;
         AdaptScale(dt);
 
-        if (script_) {
-            TestScript::State st = script_->Step(*engine_, frameStart);
-            if (st == TestScript::State::Failed) {
-                std::cerr << "cashvan: " << script_->Error() << "\n";
+        if (player_) {
+            WindowPlayer::State st = player_->Step(*engine_, frameStart);
+            if (st == WindowPlayer::State::Failed) {
+                std::cerr << "cashvan: " << player_->Error() << "\n";
                 exitCode_ = 3;
-                if (!script_->FailShot().empty()) {
-                    pendingShot_ = script_->FailShot();
+                if (!player_->FailShot().empty()) {
+                    pendingShot_ = player_->FailShot();
                     Draw(0);
                 }
                 break;
             }
-            if (st == TestScript::State::Finished) break;
+            if (st == WindowPlayer::State::Finished) break;
         }
         if (!opts_.screenshot.empty()) ScreenshotRun();
         // Whether the ad SDK covers the game decides where this frame's clicks go.
@@ -778,4 +780,4 @@ int WindowApp::Run() {
     return exitCode_;
 }
 
-} // namespace cv::render
+} // namespace cv::window

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace cv::render {
+namespace cv::window {
 
 class VirtualPad {
   public:
@@ -30,4 +30,4 @@ class VirtualPad {
     SDL_JoystickID instance_ = -1;
 };
 
-} // namespace cv::render
+} // namespace cv::window

@@ -20,10 +20,10 @@
 //   resize W H              set the window's size in window pixels
 //   level N                 straight into level N (as the level list would load it), once the start-up is up
 //   window focuslost|focusgained|minimized|restored   the window event, as the window manager sends it
-//   pad attach|detach       plug a virtual game pad in or out (render/VirtualPad.h names its controls)
+//   pad attach|detach       plug a virtual game pad in or out (testplay/VirtualPad.h names its controls)
 //   pad button NAME down|up / pad press NAME / pad axis NAME VALUE
 //   accel X Y Z             an accelerometer reading in units of gravity (from the pad's motion sensor)
-//   expect PATH OP VALUE    the value at PATH (render/ScriptProbe.h) compares so (OP: == != < > <= >=)
+//   expect PATH OP VALUE    the value at PATH (testplay/ScriptProbe.h) compares so (OP: == != < > <= >=)
 //   expect PATH changed|unchanged   ... against the value `note PATH` kept
 //   until PATH OP VALUE [S] wait until it does (fail after S seconds, default 10)
 //   note PATH               keep the value at PATH for a later `expect PATH changed|unchanged`
@@ -44,19 +44,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Math.h"
-#include "render/ControlBot.h"
-#include "render/ScriptProbe.h"
-#include "render/VirtualPad.h"
+#include "app/window/WindowPlayer.h"
+#include "app/window/testplay/ControlBot.h"
+#include "app/window/testplay/ScriptProbe.h"
+#include "app/window/testplay/VirtualPad.h"
 
 namespace cv {
 class Engine;
 class GameObject;
 } // namespace cv
 
-namespace cv::render {
+namespace cv::window {
 
-class TestScript {
+class TestScript : public WindowPlayer {
   public:
     struct Host {
         std::function<Vec2(Vec2 canvas)> canvasToWindow;
@@ -68,18 +68,14 @@ class TestScript {
         std::function<bool()> waiting;
         Uint32 windowId = 0;
     };
-    // Window events the script sends carry this in data1, so the window tells them from its own.
-    static constexpr Sint32 kScriptEvent = 0x43565453;
-    enum class State { Running, Finished, Failed };
-
     TestScript(std::vector<std::string> lines, Host host);
     static TestScript FromFile(const std::string& path, Host host);
 
     // Runs commands until one has to wait; call once per frame before the window's events are read.
-    State Step(Engine& engine, double now);
-    const std::string& Error() const { return error_; }
+    State Step(Engine& engine, double now) override;
+    const std::string& Error() const override { return error_; }
     // Where to save the frame the script failed on (`failshot`); empty when not asked for.
-    const std::string& FailShot() const { return failShot_; }
+    const std::string& FailShot() const override { return failShot_; }
 
   private:
     bool Run(Engine& engine, const std::vector<std::string>& w, double now);
@@ -126,4 +122,4 @@ class TestScript {
     std::map<std::string, nlohmann::json> notes_;
 };
 
-} // namespace cv::render
+} // namespace cv::window
