@@ -73,7 +73,7 @@ class WindowApp {
     void AdaptScale(double dt);
     // The 3D view's renderer, made on first use: its shaders compile after the first frame is up, as the
     // start-up scene has no 3D view to draw.
-    SceneRenderer& Scene3d();
+    render::SceneRenderer& Scene3d();
 
     WindowOptions opts_;
     SDL_Window* window_ = nullptr;
