@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "BuildVersion.h"
 #include "app/Driver.h"
 #include "app/Headless.h"
 #include "app/ScratchDir.h"
@@ -15,6 +16,14 @@
 #include "engine/store/DataPlaces.h"
 
 namespace cv {
+
+namespace {
+std::string VersionText() {
+    std::string text = std::string("cashvan ") + CASHVAN_VERSION;
+    if (*CASHVAN_GIT_DESCRIBE) text += std::string(" (") + CASHVAN_GIT_DESCRIBE + ")";
+    return text;
+}
+} // namespace
 
 int RunLauncher(int argc, char** argv) {
     CLI::App cli{
@@ -28,6 +37,7 @@ int RunLauncher(int argc, char** argv) {
         "throw-away data directory, removed at exit, unless --data-dir or CASHVAN_DATA_DIR is given.\n"
         "Only one game runs on a data directory at a time.",
         "cashvan"};
+    cli.set_version_flag("--version", VersionText(), "Print the version and exit");
     bool headless = false, fast = false;
     std::string screenshot, dataDir, settings;
     double after = 3.0;
