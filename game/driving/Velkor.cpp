@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/Liveness.h"
 
 namespace cv {
 namespace {
@@ -35,7 +36,12 @@ void Velkor::Start() {
 
 void Velkor::LateUpdate() {
     if (!target) return;
-    if (Input::GetMouseButton(0) && !IsPointerOverUIObject()) {
+    bool held = Input::GetMouseButton(0);
+    // A control hidden while it was held (the on-foot controls go when the character reaches the van) never
+    // reports its release; once the pointer is up that press is over all the same.
+    if (!held && !isPointerUp && (!IsLiveObject(blocker_) || !blocker_->ActiveInHierarchy()))
+        isPointerUp = true;
+    if (held && !IsPointerOverUIObject()) {
         velocityX += xSpeed * Input::GetAxis("Mouse X") * distance * 0.02f;
         velocityY += ySpeed * Input::GetAxis("Mouse Y") * 0.02f;
     }
@@ -49,9 +55,14 @@ void Velkor::LateUpdate() {
 
 bool Velkor::IsPointerOverUIObject() {
     EventSystem* es = EventSystem::Find();
-    if (GameObject* selected = es ? es->CurrentSelectedGameObject() : nullptr) {
-        InitEventsSystem(selected);
+    GameObject* control = es ? es->CurrentSelectedGameObject() : nullptr;
+    // The joysticks, pedals and hold buttons take a press without becoming the selection: a drag that began
+    // on one of them belongs to the UI just the same.
+    if (!control && es) control = es->PressedControl(InputModel::kPrimaryPointer);
+    if (control) {
+        InitEventsSystem(control);
         isPointerUp = false;
+        blocker_ = control;
         return true;
     }
     return !isPointerUp;

@@ -1,7 +1,8 @@
 #pragma once
 // An orbit rotator: dragging the primary pointer over the 3D view turns this object (a camera or its pivot)
 // in yaw and pitch with inertia that dies away, pitch clamped between two limits. A drag that begins on a UI
-// control does not turn it, until that control reports the pointer's release.
+// control (selected, or merely pressed like a joystick) does not turn it, until that control reports the
+// pointer's release.
 #include "engine/core/Component.h"
 
 namespace cv {
@@ -33,6 +34,8 @@ class Velkor : public Behaviour {
   private:
     bool IsPointerOverUIObject();
     void InitEventsSystem(GameObject* ui);
+
+    GameObject* blocker_ = nullptr; // the control whose press set isPointerUp false
 };
 
 } // namespace cv

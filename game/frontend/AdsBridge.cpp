@@ -18,6 +18,10 @@ void ShowTopBanner() {
         ads->ShowBanner(kits::AdPosition::Top, AdSizeValue{});
 }
 
+void ShowRewardedInterstitialOffer() {
+    if (AdsManagerWrapper* ads = AdsManagerWrapper::Instance) ads->ShowRewardedInterStitialHandler();
+}
+
 bool PluginsInitialized() {
     return PluginsInitialization::isPluginInitialized;
 }

@@ -9,6 +9,9 @@ void ShowInterstitial();
 void ShowAppOpen();
 // `AdsManagerWrapper.Instance.ShowBanner(top, size)`; the service picks the size itself.
 void ShowTopBanner();
+// `AdsManagerWrapper.Instance.ShowRewardedInterStitialHandler()`: the countdown offer of a rewarded
+// interstitial, or a plain interstitial when none is loaded.
+void ShowRewardedInterstitialOffer();
 // `PluginsInitialization.isPluginInitialized`.
 bool PluginsInitialized();
 

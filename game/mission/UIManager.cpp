@@ -24,7 +24,6 @@ float UIManager::health_01 = 0;
 float UIManager::health_02 = 0;
 
 namespace {
-constexpr int kCashAward = 5000;
 constexpr int kMenuScene = 1;
 constexpr int kLevelSelectScene = 2;
 constexpr int kGameplayScene = 3;
@@ -45,7 +44,8 @@ bool ShowsRateUs(int level) {
 void AddCash() {
     // A total near the int limit stays at the limit instead of wrapping to a negative one.
     const int32_t cash = Prefs::GetInt("AllCash", 0);
-    Prefs::SetInt("AllCash", cash > INT32_MAX - kCashAward ? INT32_MAX : cash + kCashAward);
+    constexpr int32_t award = UIManager::kCashAward;
+    Prefs::SetInt("AllCash", cash > INT32_MAX - award ? INT32_MAX : cash + award);
 }
 } // namespace
 
@@ -136,6 +136,8 @@ void UIManager::LevelComplete() {
     Time::SetTimeScale(0);
     if (GamePlay* game = Game()) Show(game->FPControl, false);
     AddCash();
+    // The result screen shows the new total at once, not only from the next level on.
+    GetCash();
     if (Time_text)
         if (Timer* t = ui_manager ? ui_manager->GetComponent<Timer>() : nullptr)
             Time_text->text = t->levelCompTime;
@@ -160,6 +162,7 @@ void UIManager::AllLevelComplete() {
     Time::SetTimeScale(0);
     if (GamePlay* game = Game()) Show(game->FPControl, false);
     AddCash();
+    GetCash();
     Show(ScreenAt(kAllComplete), true);
 }
 

@@ -47,6 +47,9 @@ class UIManager : public Behaviour {
     // The time's-up continue offer on the level-failed screen, shown only when the clock ran out.
     GameObject* TimesUpOffer = nullptr;
 
+    // Cash paid for a completed level.
+    static constexpr int kCashAward = 5000;
+
     void Start() override;
 
     // Screens.

@@ -5,8 +5,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
 #include "game/ads/AdsManagerWrapper.h"
-#include "game/ads/PluginsInitialization.h"
 #include "game/frontend/LevelSelection.h"
+#include "game/rewards/RewardLatch.h"
 
 namespace cv {
 namespace {
@@ -22,13 +22,11 @@ void LevelVideo::OnWatchVideo(int num) {
     level_n = num;
     if (AdsManagerWrapper* service = AdsManagerWrapper::Instance)
         service->ShowRewardedVideo(life_.Guard([this] { GiveReward(); }));
-    PluginsInitialization::isRewarded = false;
+    rewards::LowerLatch();
 }
 
 void LevelVideo::GiveReward() {
-    if (PluginsInitialization::isRewarded) return;
-    OnSucess();
-    PluginsInitialization::isRewarded = true;
+    rewards::GrantOnce([this] { OnSucess(); });
 }
 
 void LevelVideo::OnSucess() {

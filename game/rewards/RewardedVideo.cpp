@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/ads/AdsManagerWrapper.h"
 #include "game/ads/PluginsInitialization.h"
+#include "game/rewards/RewardLatch.h"
 
 namespace cv {
 
@@ -10,11 +11,11 @@ void RewardedVideo::showRewardedVideo() {
     if (!PluginsInitialization::isPluginInitialized) return;
     if (AdsManagerWrapper* service = AdsManagerWrapper::Instance)
         service->ShowRewardedVideo(life_.Guard([this] { GiveReward(); }));
-    PluginsInitialization::isRewarded = false;
+    rewards::LowerLatch();
 }
 
 void RewardedVideo::GiveReward() {
-    if (!PluginsInitialization::isRewarded) PluginsInitialization::isRewarded = true;
+    rewards::GrantOnce([] {}); // nothing beyond the latch itself
 }
 
 CV_REGISTER_CLASS(RewardedVideo) {

@@ -8,6 +8,7 @@
 #include "game/mission/GamePlay.h"
 #include "game/mission/Timer.h"
 #include "game/mission/UIManager.h"
+#include "game/rewards/RewardLatch.h"
 
 namespace cv {
 
@@ -15,13 +16,11 @@ void TimesUpVideo::Watch() {
     if (!PluginsInitialization::isPluginInitialized) return;
     if (AdsManagerWrapper* service = AdsManagerWrapper::Instance)
         service->ShowRewardedVideo(life_.Guard([this] { GiveReward(); }));
-    PluginsInitialization::isRewarded = false;
+    rewards::LowerLatch();
 }
 
 void TimesUpVideo::GiveReward() {
-    if (PluginsInitialization::isRewarded) return;
-    OnSuceess();
-    PluginsInitialization::isRewarded = true;
+    rewards::GrantOnce([this] { OnSuceess(); });
 }
 
 void TimesUpVideo::OnSuceess() {

@@ -1,8 +1,9 @@
 #pragma once
 // The content and settings one run of the game uses, loaded once at launch and shared by every scene builder
-// and script that needs a setting (ad ids, addresses, texts).
+// and script that needs a setting (ad ids, addresses, captions).
 #include <string>
 
+#include "game/scenes/content/CaptionsContent.h"
 #include "game/scenes/content/MoreGamesContent.h"
 #include "game/scenes/content/SettingsContent.h"
 #include "game/scenes/content/WorldContent.h"
@@ -15,6 +16,7 @@ struct GameContent {
     content::WorldContent world;
     content::SettingsContent settings;
     content::MoreGamesContent moreGames;
+    content::CaptionsContent captions;
     std::string worldHash; // for the navigation mesh cache
     std::string dataDir;
 

@@ -1,17 +1,24 @@
 // Attaches the driving, combat and first-person scripts to the gameplay scene and binds the car and fire
 // controls: the vehicle controls on the UI manager object, a gangster script on every gangster, a gunman on
-// each van, the first-person input on the first-person player, and the scene's pointer-drag picker.
-#include <optional>
-
+// each van (and in the gunfight levels the sidearm gunman and the gangsters' health labels), the first-person
+// input and gun mount on the first-person player, the look-around control, and the scene's pointer-drag
+// picker.
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/Text.h"
+#include "game/driving/FPController.h"
 #include "game/driving/InputControl.h"
+#include "game/driving/LookButton.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/driving/PlayerController.h"
+#include "game/driving/PlayerNavMesh.h"
+#include "game/driving/TargetHealthSync.h"
+#include "game/driving/TargetHit.h"
 #include "game/driving/playerAI.h"
+#include "game/mission/GamePlay.h"
 #include "game/scenes/GameplayRefs.h"
 #include "game/scenes/content/WorldContent.h"
 #include "kits/firstperson/FPSMouseLook.h"
@@ -37,13 +44,13 @@ void BindHold(GameObject* control, Component* target, const char* op, Value down
     }
 }
 
-void BindClick(GameObject* control, Component* target, const char* op, std::optional<Value> arg = {}) {
-    auto* b = control ? control->GetComponent<Button>() : nullptr;
-    if (!b) return;
-    if (arg)
-        b->AddClick(target, op, *arg);
-    else
-        b->AddClick(target, op);
+void BindClick(GameObject* control, Component* target, const char* op) {
+    if (auto* b = control ? control->GetComponent<Button>() : nullptr) b->AddClick(target, op);
+}
+
+void BindClick(GameObject* control, Component* target, const char* op, Value arg) {
+    if (auto* b = control ? control->GetComponent<Button>() : nullptr)
+        b->AddClick(target, op, std::move(arg));
 }
 
 void CarControls(GameplayRefs& g) {
@@ -64,6 +71,8 @@ void CarControls(GameplayRefs& g) {
     BindClick(car.handBrakeLock, pc, "SetHandBrake", Value(true));
     BindClick(car.handBrakeRelease, pc, "SetHandBrake", Value(false));
     BindClick(car.gear, pc, "GearBox");
+    if (auto* look = car.look ? car.look->GetComponent<LookButton>() : nullptr)
+        look->view = g.vehicles[content::WorldContent::VehicleForLevel(g.level)].lookCamera;
 }
 
 void Gangsters(GameplayRefs& g) {
@@ -80,6 +89,41 @@ void Gangsters(GameplayRefs& g) {
         }
 }
 
+// The gunfight levels: a sidearm beside the gun (PlayerNavMesh, at the fight's first gangster, on the van's
+// own agent), and each gangster's health on a label that the fire controls bring up to date after the shot.
+void Sidearm(GameplayRefs& g, GameObject* van) {
+    const size_t level = size_t(g.level);
+    const GameplayGangRefs* gang = level < g.gangs.size() ? &g.gangs[level] : nullptr;
+    if (!van || !gang || gang->gangsters.empty()) return;
+    const GameplayVehicleRefs& v = g.vehicles[content::WorldContent::VehicleForLevel(g.level)];
+
+    auto* pistol = van->AddComponent<PlayerNavMesh>();
+    pistol->nav = van->GetComponent<NavAgent>();
+    pistol->cam = v.aimCamera ? v.aimCamera->GetComponent<Camera>() : nullptr;
+    pistol->Game_Manager = g.gameManager;
+    pistol->G_NavMesh = gang->gangsters.front().body;
+    if (EventTrigger* t = TriggerOn(g.shooting.pistol)) {
+        t->AddBinding(EventTriggerType::PointerDown, pistol, "BtnShooting");
+        g.shooting.pistol->SetActive(true);
+    }
+    // Each switch between shooting and driving sends the self-driving van on to the stage of the moment.
+    BindClick(g.shooting.controlShift, pistol, "playerMeshTargetSet");
+
+    auto* sync = g.uiManager->AddComponent<TargetHealthSync>();
+    for (size_t i = 0; i < gang->gangsters.size() && i < g.shooting.gangHealthRows.size(); ++i) {
+        GameObject* row = g.shooting.gangHealthRows[i];
+        auto* target = gang->gangsters[i].body->AddComponent<TargetHit>();
+        target->health = gang->gangsters[i].body->GetComponent<NavMeshManager>()->health_01;
+        target->Health = row->Child(1)->GetComponent<Text>();
+        target->Health->text = std::to_string(int(target->health));
+        row->SetActive(true);
+        sync->targets.push_back(gang->gangsters[i].body);
+    }
+    for (GameObject* control : {g.shooting.fire, g.shooting.pistol})
+        if (EventTrigger* t = TriggerOn(control))
+            t->AddBinding(EventTriggerType::PointerDown, sync, "Refresh");
+}
+
 void Gunmen(GameplayRefs& g) {
     for (GameplayVehicleRefs& v : g.vehicles) {
         if (!v.root) continue;
@@ -92,8 +136,9 @@ void Gunmen(GameplayRefs& g) {
     }
     // The fire button shoots with the gunman of the level's van.
     GameObject* van = g.vehicles[content::WorldContent::VehicleForLevel(g.level)].root;
-    if (auto* ai = van ? van->GetComponent<playerAI>() : nullptr)
-        BindHold(g.shooting.fire, ai, "Shooting", Value(0), Value(1));
+    auto* ai = van ? van->GetComponent<playerAI>() : nullptr;
+    if (ai) BindHold(g.shooting.fire, ai, "Shooting", Value(0), Value(1));
+    if (GamePlay::IsGunfightLevel(g.level)) Sidearm(g, van);
 }
 
 void FirstPerson(GameplayRefs& g) {
@@ -101,6 +146,12 @@ void FirstPerson(GameplayRefs& g) {
     if (!fp) return;
     fp->AddComponent<FPSPlayer>();
     fp->AddComponent<InputControl>();
+    // The gun mount: the aimed gun and its camera mount turn with "Horizontal" inside their heading window.
+    // Its start fixes CharacterCam, which has its anchor (the on-foot orbit rig) from the scene's build.
+    auto* mount = fp->AddComponent<FPController>();
+    mount->game_manager = g.gameManager;
+    mount->FPGun = g.shooting.gunPoint;
+    mount->GunCamPos = g.shooting.gunCamPos;
     // Seated in the van: it looks and shoots, the sights narrowing the aiming camera; it does not walk.
     fp->AddComponent<FPSMouseLook>();
     auto* weapon = fp->AddComponent<FPSWeapon>();

@@ -1,6 +1,7 @@
 // The ten levels under `Levels` (stage child 0 the parking spot, child 1 the on-foot part with its start
 // point and errand spot, child 2 the return spot) and the gangster objects under `Gangsters` (child 0 the
-// gang zone, child 1 the gangster group), with the initial active flags the mission controller relies on.
+// gang zone, child 1 the gangster group), with the initial active flags the mission controller relies on;
+// and the arrow that shows the way to the current spot.
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,7 +11,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GoalArrow.h"
 #include "game/scenes/GameplayBuild.h"
 #include "kits/minimap/MinimapMarker.h"
 
@@ -45,7 +48,7 @@ void Marker(GameObject* go, const char* icon, Vec3 colour) {
     m->colour = colour;
 }
 
-void Stage(Scene& s, GameObject* level, const content::Stage& st) {
+GameplayStageRefs Stage(Scene& s, GameObject* level, const content::Stage& st) {
     GameObject* stage = s.CreateObject(st.name, level);
     // The stage object is the gunman's drive target: it stands where the van parks.
     stage->transform().SetPosition(V(st.park.position));
@@ -67,6 +70,7 @@ void Stage(Scene& s, GameObject* level, const content::Stage& st) {
     Marker(ride, "ride", {0.3f, 0.9f, 0.9f});
     ride->SetActive(false);
     stage->SetActive(false);
+    return {park, errand, ride};
 }
 
 GameplayGangsterRefs Gangster(Scene& s, GameObject* group, const content::Gangster& g) {
@@ -109,8 +113,9 @@ void BuildLevels(Build& b) {
     for (size_t n = 0; n < b.world.levels.size(); ++n) {
         const content::Level& lv = b.world.levels[n];
         GameObject* level = s.CreateObject(lv.name, levels);
+        auto& spots = b.refs.stages.emplace_back();
         for (const auto& st : lv.stages)
-            Stage(s, level, st);
+            spots.push_back(Stage(s, level, st));
         level->SetActive(false);
 
         GameplayGangRefs gang;
@@ -137,6 +142,50 @@ void BuildLevels(Build& b) {
     b.refs.gangstersRoot = gangsters;
     b.game->Levels = levels;
     b.game->Gangsters = gangsters;
+}
+
+void BuildGoalArrow(Build& b) {
+    Scene& s = b.scene;
+    GameObject* root = s.CreateObject("GoalArrow");
+    auto* way = root->AddComponent<GoalArrow>();
+    way->game_manager = b.refs.gameManager;
+    if (b.refs.level >= 0 && b.refs.level < int(b.refs.stages.size()))
+        for (const GameplayStageRefs& st : b.refs.stages[size_t(b.refs.level)]) {
+            way->parkSpots.push_back(st.park);
+            way->errandSpots.push_back(st.errand);
+            way->returnSpots.push_back(st.ride);
+        }
+    // Above the roof of the level's van, clear of the free-look camera there.
+    const content::Vehicle& van =
+        b.world.vehicles[size_t(content::WorldContent::VehicleForLevel(b.refs.level))];
+    way->vanHeight = van.body.centre[1] + van.body.size[1] * 0.5f + 1.6f;
+    way->characterHeight = 2.7f;
+    way->unit = b.captions.gameplay.distanceUnit;
+    way->DistancePanel = b.refs.distancePanel;
+    way->Distance = b.refs.distancePanel ? b.refs.distancePanel->Child(0)->GetComponent<Text>() : nullptr;
+
+    // A flat gold arrow pointing along its +Z: a shaft and a chevron of two bars meeting at the tip.
+    GameObject* arrow = s.CreateObject("Arrow", root);
+    struct Bar {
+        const char* name;
+        Vec3 centre, size;
+        float yaw;
+    } bars[] = {{"Shaft", {0, 0, 0.15f}, {0.3f, 0.12f, 1.5f}, 0},
+                {"HeadLeft", {-0.32f, 0, 0.68f}, {0.3f, 0.12f, 0.95f}, 45},
+                {"HeadRight", {0.32f, 0, 0.68f}, {0.3f, 0.12f, 0.95f}, -45}};
+    for (const Bar& bar : bars) {
+        GameObject* go = s.CreateObject(bar.name, arrow);
+        go->transform().SetLocalPosition(bar.centre);
+        go->transform().SetLocalRotation(Quat::Euler(0, bar.yaw, 0));
+        auto* look = go->AddComponent<Renderable>();
+        look->size = bar.size;
+        look->color = {0.98f, 0.76f, 0.2f, 1};
+        look->glow = true;
+        look->castsShadow = false;
+    }
+    arrow->SetActive(false);
+    way->arrow = arrow;
+    b.refs.goalArrow = root;
 }
 
 } // namespace cv::gameplay

@@ -20,7 +20,8 @@
 //   uiManager:   UIManager
 //   each vehicle: Rigidbody, a collider, VehicleController (enabled), NavAgent (disabled), BrakeLights,
 //                 TriggerForParking
-//   character:   CharacterWalker, a collider, a kinematic Rigidbody, TriggerForParking
+//   character:   CharacterWalker, a collider, a kinematic Rigidbody, TriggerForParking; its orbit rig
+//                carries Velkor and CameraBoom
 //   the camera button and S_Control are bound to UIManager.CameraSetting / UIManager.ControlShiftiing.
 #include <functional>
 #include <vector>
@@ -43,6 +44,8 @@ struct GameplayVehicleRefs {
     GameObject* audio = nullptr;      // child tagged "audio"; its child 1 carries the van's AudioSource
     // Hidden children tagged "nuk 01 " and "nuk 02" (NavMeshManager.BlastObject).
     std::vector<GameObject*> blasts;
+    // Hidden: a Camera above the cab at depth 2 with FPSCamMove, shown while the LOOK control is held.
+    GameObject* lookCamera = nullptr;
 };
 
 // One gangster of a gangster group: child 0, 1 of the group.
@@ -50,6 +53,13 @@ struct GameplayGangsterRefs {
     GameObject* body = nullptr;    // collider tagged "gang" (first) or "gang2" (second), NavAgent (enabled)
     GameObject* muzzle = nullptr;  // child facing the gangster's forward: NavMeshManager.CheckObj
     GameObject* gunFire = nullptr; // hidden child: NavMeshManager.Gun
+};
+
+// A stage's spots: stage child 0, child 1's child 1 and child 2.
+struct GameplayStageRefs {
+    GameObject* park = nullptr;   // trigger tagged "park"
+    GameObject* errand = nullptr; // trigger tagged "pick" or "drop"
+    GameObject* ride = nullptr;   // trigger tagged "ride"
 };
 
 // `Gangsters` child n: the gangster object of level n.
@@ -79,12 +89,16 @@ struct GameplayCarControlRefs {
     GameObject* gearForward = nullptr;      // gear child 0 ("D")
     GameObject* gearReverse = nullptr;      // gear child 1 ("R")
     GameObject* cameraButton = nullptr;     // Button bound to UIManager.CameraSetting
+    GameObject* look = nullptr;             // EventTrigger with a LookButton: the level's van's lookCamera
 };
 
 // The shooting-mode controls (UIManager.Shootingcontrol) and the first-person group (GamePlay.FPControl).
 struct GameplayShootingRefs {
-    GameObject* panel = nullptr; // UIManager.Shootingcontrol
-    GameObject* fire = nullptr;  // EventTrigger in panel: playerAI.Shooting(0) on press, (1) on release
+    GameObject* panel = nullptr;  // UIManager.Shootingcontrol
+    GameObject* fire = nullptr;   // EventTrigger in panel: playerAI.Shooting(0) on press, (1) on release
+    GameObject* pistol = nullptr; // EventTrigger in panel, hidden: the sidearm (PlayerNavMesh.BtnShooting)
+    // In panel, hidden: one row per gangster of a gunfight, its Text child 1 the TargetHit.Health label.
+    std::vector<GameObject*> gangHealthRows;
     GameObject* controlShift = nullptr; // UIManager.S_Control (Button bound to ControlShiftiing), hidden
     GameObject* fpControl = nullptr;    // GamePlay.FPControl, hidden
     // GamePlay.GunPoint, on vehicle 1: the aimed gun (FPController.FPGun), turned by drags on FPControl's
@@ -96,6 +110,9 @@ struct GameplayShootingRefs {
     GameObject* shootingEffect = nullptr; // GamePlay.Shootingeffect, hidden
     GameObject* joyStick = nullptr;       // GamePlay.joyStick: a TouchJoystick on "Joystick Look X/Y", hidden
     GameObject* shootControls = nullptr;  // GamePlay.ShootControls: first-person fire/zoom buttons, hidden
+    // In FPControl: a touch marker that follows the pointer (MouseDrag on pointerMarker, its img the ring).
+    GameObject* pointerMarker = nullptr;
+    GameObject* pointerRing = nullptr;
 };
 
 struct GameplayRefs {
@@ -114,16 +131,23 @@ struct GameplayRefs {
     GameplayCarControlRefs car;
     GameplayShootingRefs shooting;
 
-    GameObject* vehiclesRoot = nullptr;  // GamePlay.Vehicles
-    GameplayVehicleRefs vehicles[2];     // [0] levels 0..5, [1] levels 6..9
-    GameObject* character = nullptr;     // GamePlay.Third_person
-    GameObject* levels = nullptr;        // GamePlay.Levels
-    GameObject* gangstersRoot = nullptr; // GamePlay.Gangsters
-    std::vector<GameplayGangRefs> gangs; // [n] = level n's gangster object
+    GameObject* vehiclesRoot = nullptr; // GamePlay.Vehicles
+    GameplayVehicleRefs vehicles[2];    // [0] levels 0..5, [1] levels 6..9
+    GameObject* character = nullptr;    // GamePlay.Third_person
+    // The on-foot camera rig: an orbit pivot (Velkor) over the character and, on its boom, the anchor that
+    // CharacterCam is fixed at.
+    GameObject* characterOrbit = nullptr;
+    GameObject* characterCamAnchor = nullptr;
+    GameObject* levels = nullptr;                       // GamePlay.Levels
+    std::vector<std::vector<GameplayStageRefs>> stages; // [n][s] = level n's stage s
+    GameObject* gangstersRoot = nullptr;                // GamePlay.Gangsters
+    std::vector<GameplayGangRefs> gangs;                // [n] = level n's gangster object
 
-    GameObject* mainCam = nullptr;      // GamePlay.MainCam: Camera + VehicleCameraController
-    GameObject* characterCam = nullptr; // GamePlay.CharacterCam: Camera + VehicleCameraController, hidden
-    GameObject* minimap = nullptr;      // GamePlay.Minimap; child 0 carries the Minimap
+    GameObject* mainCam = nullptr;       // GamePlay.MainCam: Camera + VehicleCameraController
+    GameObject* characterCam = nullptr;  // GamePlay.CharacterCam: Camera + VehicleCameraController, hidden
+    GameObject* minimap = nullptr;       // GamePlay.Minimap; child 0 carries the Minimap
+    GameObject* goalArrow = nullptr;     // GoalArrow: the way to the current target, with its HUD label
+    GameObject* distancePanel = nullptr; // the HUD panel of the distance label
 
     std::vector<GameObject*> trafficCars; // each with a PathFollower, tag "traffic"; child 0 is its stop zone
 };

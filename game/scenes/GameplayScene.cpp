@@ -72,7 +72,8 @@ void StageTriggers(Build& b) {
 }
 
 void BuildGameplayScene(Scene& scene) {
-    Build b{scene, GameContent::Get().world, {}};
+    const GameContent& content = GameContent::Get();
+    Build b{scene, content.world, content.captions, {}};
     b.refs.scene = &scene;
     b.refs.level = mission::LevelIndex();
     GameManagerObject(b);
@@ -81,6 +82,7 @@ void BuildGameplayScene(Scene& scene) {
     BuildVehicles(b);
     BuildCharacterAndCameras(b);
     BuildUi(b);
+    BuildGoalArrow(b);
     StageTriggers(b);
     GameplayHooks::RunAll(b.refs);
 }

@@ -11,10 +11,16 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TouchButton.h"
 #include "engine/ui/TouchJoystick.h"
+#include "game/ads/AdShower.h"
+#include "game/ads/Banner.h"
+#include "game/ads/ShowAds.h"
+#include "game/driving/LookButton.h"
+#include "game/driving/MouseDrag.h"
 #include "game/frontend/Sounds.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/Timer.h"
 #include "game/mission/UIManager.h"
+#include "game/rewards/RewardedVideo.h"
 #include "game/rewards/TimesUpVideo.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/UiBuild.h"
@@ -100,9 +106,16 @@ void Hud(Build& b, GameObject* canvas) {
                                      "bar_track");
     uibuild::MakeFillImage(s, park->gameObject(), "Fill", Place::Fill({4, 4}, {4, 4}), "bar_fill",
                            pal::kGreen, 0);
-    uibuild::AddCaption(s, park->gameObject(), "PARKING", 26);
+    uibuild::AddCaption(s, park->gameObject(), b.captions.gameplay.parking, 26);
     park->gameObject()->SetActive(false);
     b.refs.parkBar = park->gameObject();
+
+    // The distance to the current target, right of the clock; child 0 is the label the goal arrow writes.
+    Image* distance = uibuild::MakePanel(s, canvas, "Distance", Place::At(kTop, {150, 56}, {195, -28}),
+                                         pal::kPanel, "panel_round");
+    uibuild::MakeLabel(s, distance->gameObject(), "Metres", "", Place::Fill(), 32, pal::kGold);
+    distance->gameObject()->SetActive(false);
+    b.refs.distancePanel = distance->gameObject();
 }
 
 void CarControls(Build& b, GameObject* canvas) {
@@ -139,8 +152,12 @@ void CarControls(Build& b, GameObject* canvas) {
     Button* gear = uibuild::MakeButton(s, c.panel, "Gear", Place::At(kBottomRight, {140, 150}, {-40, 290}),
                                        "gear", pal::kPanel);
     c.gear = gear->gameObject();
-    c.gearForward = uibuild::MakeLabel(s, c.gear, "D", "D", Place::Fill(), 64, pal::kGreen)->gameObject();
-    c.gearReverse = uibuild::MakeLabel(s, c.gear, "R", "R", Place::Fill(), 64, pal::kRed)->gameObject();
+    c.gearForward =
+        uibuild::MakeLabel(s, c.gear, "D", b.captions.gameplay.drive, Place::Fill(), 64, pal::kGreen)
+            ->gameObject();
+    c.gearReverse =
+        uibuild::MakeLabel(s, c.gear, "R", b.captions.gameplay.reverse, Place::Fill(), 64, pal::kRed)
+            ->gameObject();
     c.gearReverse->SetActive(false);
 
     // Child 4: the camera views, top right beside the pause button.
@@ -148,6 +165,16 @@ void CarControls(Build& b, GameObject* canvas) {
                                       "btn_camera", pal::kPanelLight);
     uibuild::BindClick(cam, b.ui, "CameraSetting");
     c.cameraButton = cam->gameObject();
+
+    // Child 5: held, the free-look camera over the van shows and the finger turns it; above the brake.
+    Image* look = uibuild::MakePanel(s, c.panel, "Look", Place::At(kBottomRight, {120, 90}, {-210, 240}),
+                                     pal::kPanelLight, "btn_plain");
+    uibuild::AddCaption(s, look->gameObject(), b.captions.gameplay.look, 26);
+    c.look = look->gameObject();
+    auto* lookButton = c.look->AddComponent<LookButton>();
+    auto* lookTrigger = c.look->AddComponent<EventTrigger>();
+    lookTrigger->AddBinding(EventTriggerType::PointerDown, lookButton, "Press");
+    lookTrigger->AddBinding(EventTriggerType::PointerUp, lookButton, "Release");
     b.ui->CarControls = c.panel;
 }
 
@@ -212,10 +239,37 @@ void ShootingControls(Build& b, GameObject* canvas) {
                            Color::White(), "btn_zoom");
     zoom->gameObject()->AddComponent<TouchButton>()->buttonName = "Zoom";
     sh.shootControls->SetActive(false);
+    // A ring under the finger while aiming: MouseDrag keeps it (and its own point) at the pointer. It lets
+    // presses through to the aiming surface.
+    sh.pointerMarker = uibuild::MakeGroup(s, sh.fpControl, "PointerMarker", Place::At(kBottomLeft, {10, 10}));
+    sh.pointerRing = uibuild::MakeImage(s, sh.fpControl, "PointerRing", Place::At(kBottomLeft, {90, 90}),
+                                        "joystick_knob", Color{1, 1, 1, 0.45f})
+                         ->gameObject();
+    sh.pointerMarker->AddComponent<MouseDrag>()->img = sh.pointerRing;
     sh.fpControl->SetActive(false);
 
     sh.panel = uibuild::MakeGroup(s, canvas, "Shootingcontrol", Place::Fill());
     sh.fire = HoldControl(s, sh.panel, "Fire", Place::At(kBottomRight, {180, 180}, {-60, 60}), "btn_fire");
+    // The sidearm beside the gun, for the gunfight levels: weaker, at the gunfight's first gangster.
+    Image* pistol = uibuild::MakePanel(s, sh.panel, "Pistol", Place::At(kBottomRight, {150, 100}, {-270, 70}),
+                                       pal::kPanelLight, "btn_plain");
+    uibuild::AddCaption(s, pistol->gameObject(), b.captions.gameplay.pistol, 28);
+    pistol->gameObject()->AddComponent<EventTrigger>();
+    sh.pistol = pistol->gameObject();
+    sh.pistol->SetActive(false);
+    // The gunfight's gangsters with their health, under the minimap.
+    for (int i = 0; i < 2; ++i) {
+        Image* row = uibuild::MakePanel(s, sh.panel, "GangHealth" + std::to_string(i + 1),
+                                        Place::At(kTopLeft, {260, 46}, {20, -382.0f - 54.0f * float(i)}),
+                                        pal::kPanel, "panel_round");
+        uibuild::MakeLabel(s, row->gameObject(), "Name",
+                           b.captions.gameplay.gangster + " " + std::to_string(i + 1),
+                           Place::Fill({16, 0}, {80, 0}), 26, pal::kText, TextAnchor::MiddleLeft);
+        uibuild::MakeLabel(s, row->gameObject(), "Health", "", Place::Fill({180, 0}, {14, 0}), 28, pal::kRed,
+                           TextAnchor::MiddleRight);
+        row->gameObject()->SetActive(false);
+        sh.gangHealthRows.push_back(row->gameObject());
+    }
     sh.panel->SetActive(false);
     b.ui->Shootingcontrol = sh.panel;
 }
@@ -236,6 +290,8 @@ void TopButtons(Build& b, GameObject* canvas) {
 void Screens(Build& b, GameObject* canvas) {
     Scene& s = b.scene;
     UIManager* ui = b.ui;
+    const auto& cap = b.captions.gameplay;
+    const auto& opts = b.captions.settings;
     GameObject* screens = uibuild::MakeGroup(s, canvas, "Screens", Place::Fill());
     ui->Screens = screens;
     b.refs.screens = screens;
@@ -243,35 +299,37 @@ void Screens(Build& b, GameObject* canvas) {
     const Place middle = Place::At(kBottom, {220, 100}, {0, 40});
     const Place right = Place::At(kBottom, {220, 100}, {250, 40});
     GameObject* screen = nullptr;
+    const std::string reward = "+" + std::to_string(UIManager::kCashAward);
 
     // 0: the objective dialog.
-    GameObject* w = MakeScreen(s, screens, "Objective", {860, 440}, "MISSION", pal::kGold, &screen);
+    GameObject* w = MakeScreen(s, screens, "Objective", {860, 440}, cap.mission, pal::kGold, &screen);
     ui->Obj_text = uibuild::MakeLabel(s, w, "Obj_text", "", Place::Fill({50, 60}, {50, 110}), 34, pal::kText);
     Button* close = uibuild::MakeButton(s, w, "Close", Place::At(kTopRight, {100, 100}, {-12, -12}),
                                         "btn_close", pal::kRed);
     uibuild::BindClick(close, ui, "CrossBtn", Value(screen));
 
     // 1: pause, with the volume sliders and the steering options.
-    w = MakeScreen(s, screens, "Pause", {900, 600}, "PAUSED", pal::kText, &screen);
-    uibuild::MakeLabel(s, w, "MusicLabel", "MUSIC", Place::At(kTop, {220, 90}, {-260, -120}), 32, pal::kText,
-                       TextAnchor::MiddleLeft);
+    w = MakeScreen(s, screens, "Pause", {900, 600}, cap.paused, pal::kText, &screen);
+    uibuild::MakeLabel(s, w, "MusicLabel", opts.music, Place::At(kTop, {220, 90}, {-260, -120}), 32,
+                       pal::kText, TextAnchor::MiddleLeft);
     Slider* music = uibuild::MakeSlider(s, w, "MusicSlider", Place::At(kTop, {440, 90}, {90, -120}), 1);
-    uibuild::MakeLabel(s, w, "SoundLabel", "SOUND", Place::At(kTop, {220, 90}, {-260, -215}), 32, pal::kText,
-                       TextAnchor::MiddleLeft);
+    uibuild::MakeLabel(s, w, "SoundLabel", opts.sound, Place::At(kTop, {220, 90}, {-260, -215}), 32,
+                       pal::kText, TextAnchor::MiddleLeft);
     Slider* sound = uibuild::MakeSlider(s, w, "SoundSlider", Place::At(kTop, {440, 90}, {90, -215}), 1);
-    uibuild::MakeLabel(s, w, "SteerLabel", "STEERING", Place::At(kTop, {220, 90}, {-260, -320}), 32,
+    uibuild::MakeLabel(s, w, "SteerLabel", opts.steering, Place::At(kTop, {220, 90}, {-260, -320}), 32,
                        pal::kText, TextAnchor::MiddleLeft);
     GameObject* steer = uibuild::MakeGroup(s, w, "SteerBtn", Place::At(kTop, {460, 90}, {90, -320}));
-    const char* options[] = {"WHEEL", "ARROWS", "TILT"};
-    const char* icons[] = {"steer_wheel", "steer_arrows", "steer_tilt"};
+    // The same names and pictures as the menu's settings screen.
+    const std::string* options[] = {&opts.wheel, &opts.buttons, &opts.tilt};
+    const char* names[] = {"Wheel", "Buttons", "Tilt"};
+    const char* icons[] = {"steer_wheel", "steer_buttons", "steer_tilt"};
     for (int i = 0; i < 3; ++i) {
-        Button* opt =
-            uibuild::MakeButton(s, steer, options[i], Place::At({0, 0.5f}, {145, 90}, {i * 157.5f, 0}),
-                                icons[i], pal::kPanelLight);
+        Button* opt = uibuild::MakeButton(
+            s, steer, names[i], Place::At({0, 0.5f}, {145, 90}, {i * 157.5f, 0}), icons[i], pal::kPanelLight);
         // Child 0 is the "selected" mark.
         uibuild::MakeImage(s, opt->gameObject(), "Selected", Place::Fill({-6, -6}, {-6, -6}),
                            "selected_frame", pal::kGold);
-        uibuild::AddCaption(s, opt->gameObject(), options[i], 24);
+        uibuild::AddCaption(s, opt->gameObject(), *options[i], 24);
         uibuild::BindClick(opt, ui, "SteeringOptions", Value(i));
         ui->SteeringBtns.push_back(opt->gameObject());
     }
@@ -282,70 +340,76 @@ void Screens(Build& b, GameObject* canvas) {
     uibuild::BindValueChanged(sound, b.sounds, "SetSound");
     b.sounds->MusicSlider = music;
     b.sounds->SoundSlider = sound;
-    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, "HOME"), ui, "Home");
-    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, "RETRY"), ui, "Retry",
+    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, cap.home), ui, "Home");
+    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui, "Retry",
                        Value(screen));
-    uibuild::BindClick(LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, "RESUME"), ui, "Resume",
-                       Value(screen));
+    uibuild::BindClick(LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, cap.resume), ui,
+                       "Resume", Value(screen));
 
-    // 2: level failed, with the time's-up continue offer.
-    w = MakeScreen(s, screens, "LevelFailed", {820, 520}, "LEVEL FAILED", pal::kRed, &screen);
+    // 2: level failed, with the time's-up continue offer; an interstitial when it opens.
+    w = MakeScreen(s, screens, "LevelFailed", {820, 520}, cap.levelFailed, pal::kRed, &screen);
+    screen->AddComponent<ShowAds>();
     AudioSource* failedMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_failed", false, true);
     uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
-                                      pal::kBlue, "HOME"),
+                                      pal::kBlue, cap.home),
                        ui, "Home");
     uibuild::BindClick(LabelledButton(s, w, "Retry", Place::At(kBottom, {240, 100}, {140, 40}), "btn_retry",
-                                      pal::kBlue, "RETRY"),
+                                      pal::kBlue, cap.retry),
                        ui, "Retry", Value(screen));
     Button* offer = LabelledButton(s, w, "TimesUpOffer", Place::Centre({520, 130}, {0, 30}), "btn_video",
-                                   pal::kOfferTint, "+60 SECONDS  (WATCH VIDEO)", 30);
+                                   pal::kOfferTint, cap.timesUpOffer, 30);
     uibuild::BindClick(offer, b.timesUp, "Watch");
     ui->TimesUpOffer = offer->gameObject();
 
-    // 3: level complete.
-    w = MakeScreen(s, screens, "LevelComplete", {860, 540}, "LEVEL COMPLETE", pal::kGreen, &screen);
+    // 3: level complete, with the top banner while it shows and a video to support the game.
+    w = MakeScreen(s, screens, "LevelComplete", {860, 540}, cap.levelComplete, pal::kGreen, &screen);
+    screen->AddComponent<Banner>()->isBanner = true;
     AudioSource* completeMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_complete", false, true);
-    uibuild::MakeLabel(s, w, "Reward", "+5000", Place::Centre({500, 80}, {0, 90}), 56, pal::kGold);
-    uibuild::MakeLabel(s, w, "TimeLabel", "TIME", Place::Centre({200, 70}, {-120, 0}), 34, pal::kText,
+    uibuild::MakeLabel(s, w, "Reward", reward, Place::Centre({500, 80}, {0, 100}), 56, pal::kGold);
+    uibuild::MakeLabel(s, w, "TimeLabel", cap.time, Place::Centre({200, 70}, {-120, 20}), 34, pal::kText,
                        TextAnchor::MiddleRight);
-    ui->Time_text = uibuild::MakeLabel(s, w, "Time_text", "00:00", Place::Centre({220, 70}, {100, 0}), 44,
+    ui->Time_text = uibuild::MakeLabel(s, w, "Time_text", "00:00", Place::Centre({220, 70}, {100, 20}), 44,
                                        pal::kText, TextAnchor::MiddleLeft);
-    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, "HOME"), ui, "Home");
-    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, "RETRY"), ui, "Retry",
+    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, cap.home), ui, "Home");
+    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui, "Retry",
                        Value(screen));
-    uibuild::BindClick(LabelledButton(s, w, "Next", right, "btn_next", pal::kGreen, "NEXT"), ui, "Next");
+    uibuild::BindClick(LabelledButton(s, w, "Next", right, "btn_next", pal::kGreen, cap.next), ui, "Next");
+    Button* support = LabelledButton(s, w, "SupportVideo", Place::Centre({460, 90}, {0, -82}), "btn_video",
+                                     pal::kOfferTint, cap.support, 28);
+    uibuild::BindClick(support, support->gameObject()->AddComponent<RewardedVideo>(), "showRewardedVideo");
 
-    // 4: all levels complete.
-    w = MakeScreen(s, screens, "AllLevelsComplete", {860, 520}, "ALL LEVELS COMPLETE", pal::kGold, &screen);
+    // 4: all levels complete; half a second after it opens, the top banner and an interstitial.
+    w = MakeScreen(s, screens, "AllLevelsComplete", {860, 520}, cap.allComplete, pal::kGold, &screen);
+    auto* endAds = screen->AddComponent<AdShower>();
+    endAds->ShowBanner = true;
+    endAds->ShowIntestitial = true;
     AudioSource* allMusic = uibuild::MakeAudio(s, screen, "Music", "music_all_complete", false, true);
-    uibuild::MakeLabel(s, w, "Reward", "+5000", Place::Centre({500, 80}, {0, 60}), 56, pal::kGold);
-    uibuild::MakeLabel(s, w, "Thanks", "Every delivery made. The city's cash is safe with you!",
-                       Place::Centre({760, 70}, {0, -20}), 30, pal::kText);
+    uibuild::MakeLabel(s, w, "Reward", reward, Place::Centre({500, 80}, {0, 60}), 56, pal::kGold);
+    uibuild::MakeLabel(s, w, "Thanks", cap.thanks, Place::Centre({760, 70}, {0, -20}), 30, pal::kText);
     uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
-                                      pal::kBlue, "HOME"),
+                                      pal::kBlue, cap.home),
                        ui, "Home");
     uibuild::BindClick(LabelledButton(s, w, "Retry", Place::At(kBottom, {240, 100}, {140, 40}), "btn_retry",
-                                      pal::kBlue, "RETRY"),
+                                      pal::kBlue, cap.retry),
                        ui, "Retry", Value(screen));
 
     // 5: rate us, over a result screen.
-    w = MakeScreen(s, screens, "RateUs", {640, 400}, "ENJOYING CASH VAN?", pal::kGold, &screen);
-    uibuild::MakeLabel(s, w, "Ask", "Tell us with a rating on the store.", Place::Centre({560, 80}, {0, 20}),
-                       30, pal::kText);
+    w = MakeScreen(s, screens, "RateUs", {640, 400}, cap.rateUsTitle, pal::kGold, &screen);
+    uibuild::MakeLabel(s, w, "Ask", cap.rateUsAsk, Place::Centre({560, 80}, {0, 20}), 30, pal::kText);
     uibuild::BindClick(LabelledButton(s, w, "RateUs", Place::At(kBottom, {260, 100}, {-140, 40}), "btn_star",
-                                      pal::kGold, "RATE US"),
+                                      pal::kGold, cap.rateUs),
                        ui, "RateUsBtn2");
     // Declining only closes the panel: the result screen beneath stays paused.
     Button* later = LabelledButton(s, w, "Later", Place::At(kBottom, {220, 100}, {150, 40}), "",
-                                   pal::kPanelLight, "LATER");
+                                   pal::kPanelLight, cap.later);
     later->AddClickListener([rate = screen] { rate->SetActive(false); });
 
     // 6: the gang warning.
-    w = MakeScreen(s, screens, "GangWarning", {860, 440}, "WARNING", pal::kRed, &screen);
+    w = MakeScreen(s, screens, "GangWarning", {860, 440}, cap.warning, pal::kRed, &screen);
     ui->Obj_text2 =
         uibuild::MakeLabel(s, w, "Obj_text2", "", Place::Fill({50, 150}, {50, 110}), 34, pal::kText);
     uibuild::BindClick(LabelledButton(s, w, "Ok2", Place::At(kBottom, {260, 100}, {0, 40}), "btn_ok",
-                                      pal::kGreen, "I'M READY"),
+                                      pal::kGreen, cap.ready),
                        ui, "Ok2", Value(screen));
 
     for (int i = 0; i < screens->ChildCount(); ++i)

@@ -1,5 +1,6 @@
-// The two vehicles under `Vehicles` (the level's one shown, the other hidden), the on-foot character with the
-// cash bag, and the driving and character cameras.
+// The two vehicles under `Vehicles` (the level's one shown, the other hidden) with a free-look camera above
+// each cab, the on-foot character with the cash bag and its orbit camera rig, and the driving and character
+// cameras.
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -11,6 +12,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/driving/CameraBoom.h"
+#include "game/driving/FPSCamMove.h"
+#include "game/driving/Velkor.h"
 #include "game/frontend/Sounds.h"
 #include "game/mission/BrakeLights.h"
 #include "game/mission/GamePlay.h"
@@ -139,6 +143,18 @@ GameObject* Vehicle(Build& b, int index, GameObject* parent) {
     refs.particles = Glow(s, gunPoint, "Shooting Effect", {0.3f, -0.35f, 1.7f}, {0.35f, 0.35f, 0.35f},
                           {1, 0.8f, 0.3f, 1}, Shape::Sphere);
     refs.particles->SetActive(false);
+    // Above the cab: shown while the look-around control is held, turned by the finger's movement (a drag up
+    // looks up), at a camera's depth over the driving and character cameras.
+    refs.lookCamera = s.CreateObject("LookCamera", root);
+    refs.lookCamera->transform().SetLocalPosition({0, v.body.centre[1] + v.body.size[1] * 0.5f + 1.0f, 0.4f});
+    auto* lookCam = refs.lookCamera->AddComponent<Camera>();
+    lookCam->depth = 2;
+    lookCam->fieldOfView = 65;
+    auto* freeLook = refs.lookCamera->AddComponent<FPSCamMove>();
+    freeLook->speed = 60;
+    freeLook->verticalSpeed = -2;
+    refs.lookCamera->SetActive(false);
+
     auto* gunSound = refs.gunFire->AddComponent<AudioSource>();
     gunSound->clip = "gun_shot";
     gunSound->playOnAwake = true;
@@ -183,7 +199,6 @@ void BuildCharacterAndCameras(Build& b) {
 
     GameObject* charCam = s.CreateObject("CharacterCam");
     charCam->AddComponent<Camera>()->depth = 1;
-    // Closer than the driving camera: the character is small.
     auto* charFollow = charCam->AddComponent<VehicleCameraController>();
     charFollow->distance = 4.5f;
     charFollow->height = 2.4f;
@@ -192,6 +207,7 @@ void BuildCharacterAndCameras(Build& b) {
     b.game->CharacterCam = charCam;
 
     GameObject* character = s.CreateObject("Third_person");
+    character->transform().SetRotation(Quat::Euler(0, b.world.spawn.yaw, 0));
     character->AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.35f, 1.8f);
     character->AddComponent<Rigidbody>()->SetKinematic(true);
     character->AddComponent<CharacterWalker>()->view = charCam;
@@ -206,6 +222,27 @@ void BuildCharacterAndCameras(Build& b) {
     bagLook->size = {0.4f, 0.45f, 0.3f};
     bagLook->color = {0.3f, 0.55f, 0.25f, 1};
     bag->SetActive(false);
+
+    // On foot the camera orbits the character: a pivot at shoulder height that drags on the open view turn
+    // (its own heading, whatever way the character walks), and on its boom, 4.5 m back and kept out of walls,
+    // the anchor CharacterCam is fixed at. Closer than the driving camera: the character is small.
+    GameObject* orbit = s.CreateObject("Orbit", character);
+    orbit->transform().SetLocalPosition({0, 1.6f, 0});
+    orbit->transform().SetLocalRotation(Quat::Euler(15, 0, 0));
+    auto* velkor = orbit->AddComponent<Velkor>();
+    velkor->target = character;
+    velkor->xSpeed = 6;
+    velkor->ySpeed = 6;
+    velkor->smoothTime = 6;
+    velkor->yMinLimit = -10;
+    velkor->yMaxLimit = 60;
+    GameObject* anchor = s.CreateObject("CameraAnchor", orbit);
+    anchor->AddComponent<CameraBoom>()->length = charFollow->distance;
+    charFollow->SetAnchor(anchor);
+    charFollow->FixedCam();
+    b.refs.characterOrbit = orbit;
+    b.refs.characterCamAnchor = anchor;
+
     character->SetActive(false);
     b.refs.character = character;
     b.game->Third_person = character;

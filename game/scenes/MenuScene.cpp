@@ -1,5 +1,6 @@
-// The menu scene: the main panel (spinning play button and a row of round buttons), the settings sub-screen
-// (volumes and steering option) and the more-games sub-screen, all driven by MainManager.
+// The menu scene: the main panel (spinning play button, a row of round buttons and the support-us video), the
+// settings sub-screen (volumes and steering option, with the rectangle banner while it is open) and the
+// more-games sub-screen, all driven by MainManager.
 #include <array>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "game/ads/AdShower.h"
+#include "game/frontend/AdsBridge.h"
 #include "game/frontend/AllGameIcons.h"
 #include "game/frontend/MainManager.h"
 #include "game/scenes/GameContent.h"
@@ -22,12 +25,12 @@ constexpr float kTopBanner = 90;
 
 // A sub-screen over the dimmed menu: returns the window; the sub-screen itself is window's parent.
 GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
-                      Vec2 windowSize, MainManager* manager) {
+                      Vec2 windowSize, MainManager* manager, Vec2 offset = {}) {
     GameObject* screen = MakeGroup(scene, screens, name, Place::Fill());
     MakePanel(scene, screen, "Dim", Place::Fill(), palette::kDim);
-    GameObject* window =
-        MakePanel(scene, screen, "Window", Place::Centre(windowSize), palette::kPanel, "panel_rounded")
-            ->gameObject();
+    GameObject* window = MakePanel(scene, screen, "Window", Place::Centre(windowSize, offset),
+                                   palette::kPanel, "panel_rounded")
+                             ->gameObject();
     MakeLabel(scene, window, "Title", title, Place::At({0.5f, 1}, {600, 80}, {0, -20}), 52, palette::kGold);
     Button* close = MakeButton(scene, window, "CloseBtn", Place::At({1, 1}, {90, 90}, {-14, -14}),
                                "btn_close", palette::kRed, "btn_close_pressed");
@@ -36,8 +39,15 @@ GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name
     return window;
 }
 
-void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
-    GameObject* window = SubScreen(scene, screens, "SettingsScreen", "SETTINGS", {820, 560}, m);
+// The rectangle banner's size on the reference canvas: the window keeps to the right of it.
+constexpr Vec2 kRectBanner{300, 250};
+
+void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
+    GameObject* window = SubScreen(scene, screens, "SettingsScreen", cap.menu.settings, {820, 560}, m,
+                                   {kRectBanner.x * 0.5f - 60, 0});
+    // Open, the rectangle banner shows at the bottom left instead of the top banner, which comes back when it
+    // closes.
+    window->Parent()->AddComponent<AdShower>()->ShowRectBanner = true;
     auto volumeRow = [&](const std::string& name, const std::string& caption, float y, const char* op) {
         MakeLabel(scene, window, name + "Label", caption, Place::At({0, 1}, {200, 90}, {50, y}), 34,
                   palette::kText, TextAnchor::MiddleLeft);
@@ -45,19 +55,20 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
         BindValueChanged(s, m, op);
         return s;
     };
-    m->MusicSlider = volumeRow("Music", "MUSIC", -120, "SetMusic");
-    m->SoundSlider = volumeRow("Sound", "SOUND", -230, "SetSound");
+    m->MusicSlider = volumeRow("Music", cap.settings.music, -120, "SetMusic");
+    m->SoundSlider = volumeRow("Sound", cap.settings.sound, -230, "SetSound");
 
-    MakeLabel(scene, window, "SteeringLabel", "STEERING", Place::At({0.5f, 1}, {600, 50}, {0, -330}), 34);
+    MakeLabel(scene, window, "SteeringLabel", cap.settings.steering,
+              Place::At({0.5f, 1}, {600, 50}, {0, -330}), 34);
     GameObject* steer = MakeGroup(scene, window, "SteerBtn", Place::At({0.5f, 0}, {720, 130}, {0, 40}));
     struct Option {
         const char* name;
         const char* sprite;
-        const char* caption;
+        const std::string& caption;
     };
-    const std::array<Option, 3> options{{{"Wheel", "steer_wheel", "WHEEL"},
-                                         {"Buttons", "steer_buttons", "BUTTONS"},
-                                         {"Tilt", "steer_tilt", "TILT"}}};
+    const std::array<Option, 3> options{{{"Wheel", "steer_wheel", cap.settings.wheel},
+                                         {"Buttons", "steer_buttons", cap.settings.buttons},
+                                         {"Tilt", "steer_tilt", cap.settings.tilt}}};
     for (int i = 0; i < int(options.size()); ++i) {
         Button* b = MakeButton(scene, steer, options[size_t(i)].name,
                                Place::Centre({200, 120}, {-240.0f + 240.0f * i, 0}),
@@ -72,8 +83,8 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m) {
     m->SteerBtn = steer;
 }
 
-void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m) {
-    GameObject* window = SubScreen(scene, screens, "MoreGamesScreen", "MORE GAMES", {920, 520}, m);
+void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
+    GameObject* window = SubScreen(scene, screens, "MoreGamesScreen", cap.menu.moreGames, {920, 520}, m);
     GameObject* panel = MakeGroup(scene, window, "IconsPanel", Place::Centre({860, 260}, {0, -10}));
     auto* icons = panel->AddComponent<AllGameIcons>();
     const auto& catalogue = GameContent::Get().moreGames;
@@ -88,35 +99,35 @@ void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m) {
         BindClick(b, icons, ops[i]);
         icons->GameImages.push_back(b->gameObject());
     }
-    MakeLabel(scene, window, "Hint", "Tap a game to see it on the store",
-              Place::At({0.5f, 0}, {800, 40}, {0, 24}), 26);
+    MakeLabel(scene, window, "Hint", cap.menu.moreGamesHint, Place::At({0.5f, 0}, {800, 40}, {0, 24}), 26);
 }
 
 void BuildMenuScene(Scene& scene) {
+    const content::CaptionsContent& cap = GameContent::Get().captions;
     GameObject* holder = scene.CreateObject("MainManager");
     auto* m = holder->AddComponent<MainManager>();
 
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
     MakePanel(scene, canvas, "Background", Place::Fill(), palette::kBackdrop, "menu_background");
-    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 100}, {0, -kTopBanner - 10}), 76,
-              palette::kGold);
+    MakeLabel(scene, canvas, "Title", cap.menu.title, Place::At({0.5f, 1}, {800, 100}, {0, -kTopBanner - 10}),
+              76, palette::kGold);
 
     GameObject* main = MakeGroup(scene, canvas, "MainPanel", Place::Fill());
     Button* play = MakeButton(scene, main, "PlayBtn", Place::Centre({230, 230}, {0, 25}), "btn_play",
                               palette::kGreen, "btn_play_pressed");
     BindClick(play, m, "PlayGame");
-    MakeLabel(scene, main, "PlayLabel", "PLAY", Place::Centre({300, 50}, {0, -122}), 40);
+    MakeLabel(scene, main, "PlayLabel", cap.menu.play, Place::Centre({300, 50}, {0, -122}), 40);
     struct Round {
         const char* name;
         const char* sprite;
-        const char* caption;
+        const std::string& caption;
         Color colour;
     };
-    const std::array<Round, 5> row{{{"SettingsBtn", "btn_settings", "SETTINGS", palette::kBlue},
-                                    {"MoreGamesBtn", "btn_more_games", "MORE GAMES", palette::kGold},
-                                    {"RateUsBtn", "btn_rate", "RATE US", palette::kGold},
-                                    {"MoreAppsBtn", "btn_more_apps", "MORE APPS", palette::kBlue},
-                                    {"ExitBtn", "btn_exit", "EXIT", palette::kRed}}};
+    const std::array<Round, 5> row{{{"SettingsBtn", "btn_settings", cap.menu.settings, palette::kBlue},
+                                    {"MoreGamesBtn", "btn_more_games", cap.menu.moreGames, palette::kGold},
+                                    {"RateUsBtn", "btn_rate", cap.menu.rateUs, palette::kGold},
+                                    {"MoreAppsBtn", "btn_more_apps", cap.menu.moreApps, palette::kBlue},
+                                    {"ExitBtn", "btn_exit", cap.menu.exit, palette::kRed}}};
     std::array<Button*, 5> buttons{};
     for (size_t i = 0; i < row.size(); ++i) {
         float x = -440.0f + 220.0f * float(i);
@@ -126,9 +137,17 @@ void BuildMenuScene(Scene& scene) {
                   Place::At({0.5f, 0}, {210, 40}, {x, 22}), 26);
     }
 
+    // A video to support the game, right of the play button: the ad service's countdown offer of a rewarded
+    // interstitial, or a plain interstitial when it has none.
+    Button* support = MakeButton(scene, main, "SupportBtn", Place::At({1, 0.5f}, {130, 130}, {-110, 25}),
+                                 "btn_video", palette::kOfferTint);
+    MakeLabel(scene, main, "SupportBtnLabel", cap.menu.support, Place::At({1, 0.5f}, {210, 40}, {-70, -62}),
+              26);
+    support->AddClickListener([] { frontend::ShowRewardedInterstitialOffer(); });
+
     GameObject* screens = MakeGroup(scene, canvas, "Screens", Place::Fill());
-    BuildSettings(scene, screens, m);
-    BuildMoreGames(scene, screens, m);
+    BuildSettings(scene, screens, m, cap);
+    BuildMoreGames(scene, screens, m, cap);
     screens->SetActive(false);
 
     BindClick(buttons[0], m, "BtnEvent", Value(0));

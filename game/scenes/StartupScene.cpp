@@ -30,18 +30,20 @@ using namespace uibuild;
 constexpr int kConsentSortingOrder = 10;
 constexpr int kAdsSortingOrder = 100; // the ad layer's panels cover every scene's screens
 
-GameObject* BuildStartupCanvas(Scene& scene) {
+GameObject* BuildStartupCanvas(Scene& scene, const content::CaptionsContent::Startup& cap) {
     GameObject* canvas = MakeCanvas(scene, "StartupCanvas");
     canvas->AddComponent<InitialCanvas>();
     MakePanel(scene, canvas, "Background", Place::Fill(), palette::kBackdrop, "startup_background");
-    MakeLabel(scene, canvas, "Title", "CASH VAN", Place::Centre({900, 160}, {0, 80}), 96, palette::kGold);
-    MakeLabel(scene, canvas, "Loading", "LOADING...", Place::Centre({600, 60}, {0, -60}), 36);
+    MakeLabel(scene, canvas, "Title", cap.title, Place::Centre({900, 160}, {0, 80}), 96, palette::kGold);
+    MakeLabel(scene, canvas, "Loading", cap.loading, Place::Centre({600, 60}, {0, -60}), 36);
     // Shown by the consent screen once consent is settled; its wait starts then.
     canvas->SetActive(false);
     return canvas;
 }
 
-void BuildConsentScreen(Scene& scene, GameObject* startupCanvas, const content::SettingsContent& settings) {
+void BuildConsentScreen(Scene& scene, GameObject* startupCanvas, const content::SettingsContent& settings,
+                        const content::CaptionsContent& captions) {
+    const content::CaptionsContent::Consent& cap = captions.consent;
     GameObject* screen = MakeCanvas(scene, "ConsentScreen", kConsentSortingOrder);
     auto* consent = screen->AddComponent<UserConsent>();
     consent->policy = settings.links.privacyPolicy;
@@ -49,31 +51,28 @@ void BuildConsentScreen(Scene& scene, GameObject* startupCanvas, const content::
 
     // Child 0 and 1: the backdrop and the title; child 2: the dialog.
     MakePanel(scene, screen, "Backdrop", Place::Fill(), palette::kBackdrop, "startup_background");
-    MakeLabel(scene, screen, "Title", "CASH VAN", Place::At({0.5f, 1}, {800, 120}, {0, -30}), 84,
+    MakeLabel(scene, screen, "Title", captions.startup.title, Place::At({0.5f, 1}, {800, 120}, {0, -30}), 84,
               palette::kGold);
     GameObject* dialog =
         MakePanel(scene, screen, "ConsentDialog", Place::Centre({940, 500}), palette::kPanel, "panel_rounded")
             ->gameObject();
-    MakeLabel(scene, dialog, "Heading", "YOUR DATA, YOUR CHOICE", Place::At({0.5f, 1}, {860, 70}, {0, -30}),
-              44, palette::kGold);
-    MakeLabel(scene, dialog, "Line1", "Cash Van is free because it shows ads.",
-              Place::At({0.5f, 1}, {860, 50}, {0, -120}), 30);
-    MakeLabel(scene, dialog, "Line2", "May our ad partners use your data to choose ads for you?",
-              Place::At({0.5f, 1}, {860, 50}, {0, -170}), 30);
-    MakeLabel(scene, dialog, "Line3", "If you say no, you still get ads, just not personalised ones.",
-              Place::At({0.5f, 1}, {860, 50}, {0, -220}), 26);
+    MakeLabel(scene, dialog, "Heading", cap.heading, Place::At({0.5f, 1}, {860, 70}, {0, -30}), 44,
+              palette::kGold);
+    MakeLabel(scene, dialog, "Line1", cap.line1, Place::At({0.5f, 1}, {860, 50}, {0, -120}), 30);
+    MakeLabel(scene, dialog, "Line2", cap.line2, Place::At({0.5f, 1}, {860, 50}, {0, -170}), 30);
+    MakeLabel(scene, dialog, "Line3", cap.line3, Place::At({0.5f, 1}, {860, 50}, {0, -220}), 26);
 
     Button* policy = MakeButton(scene, dialog, "PrivacyPolicyBtn", Place::At({0.5f, 0}, {360, 90}, {0, 150}),
                                 "", palette::kPanelLight);
-    AddCaption(scene, policy->gameObject(), "PRIVACY POLICY", 28);
+    AddCaption(scene, policy->gameObject(), cap.privacyPolicy, 28);
     BindClick(policy, consent, "PrivacyPolicy");
     Button* no = MakeButton(scene, dialog, "NoBtn", Place::At({0.5f, 0}, {260, 100}, {-170, 30}), "btn_plain",
                             palette::kRed);
-    AddCaption(scene, no->gameObject(), "NO", 40);
+    AddCaption(scene, no->gameObject(), cap.no, 40);
     BindClick(no, consent, "No");
     Button* ok = MakeButton(scene, dialog, "OkBtn", Place::At({0.5f, 0}, {260, 100}, {170, 30}), "btn_plain",
                             palette::kGreen);
-    AddCaption(scene, ok->gameObject(), "OK", 40);
+    AddCaption(scene, ok->gameObject(), cap.ok, 40);
     BindClick(ok, consent, "Ok");
     // Shown by the consent screen only while no consent is stored.
     dialog->SetActive(false);
@@ -97,50 +96,50 @@ GameObject* OfferWindow(Scene& scene, GameObject* canvas, const std::string& nam
     return window;
 }
 
-Button* NoThanksButton(Scene& scene, GameObject* window) {
+Button* NoThanksButton(Scene& scene, GameObject* window, const std::string& caption) {
     Button* b = MakeButton(scene, window, "NoThanksBtn", Place::At({0.5f, 0}, {320, 96}, {0, 30}),
                            "btn_plain", palette::kRed);
-    AddCaption(scene, b->gameObject(), "NO THANKS", 34);
+    AddCaption(scene, b->gameObject(), caption, 34);
     return b;
 }
 
-void BuildAdPanels(Scene& scene, GameObject* service, AdsManagerWrapper* ads) {
+void BuildAdPanels(Scene& scene, GameObject* service, AdsManagerWrapper* ads,
+                   const content::CaptionsContent::AdPanels& cap) {
     GameObject* canvas = MakeCanvas(scene, "AdsCanvas", kAdsSortingOrder);
     canvas->SetParent(service);
 
-    GameObject* reward = OfferWindow(scene, canvas, "RewardedInterPanel", "BONUS VIDEO");
+    // The countdowns write their labels when the panels open.
+    GameObject* reward = OfferWindow(scene, canvas, "RewardedInterPanel", cap.rewardTitle);
     auto* rewardPanel = reward->Parent()->AddComponent<RewardedInterPanel>();
-    MakeLabel(scene, reward, "Hint", "Your bonus video starts in", Place::At({0.5f, 1}, {700, 50}, {0, -120}),
-              30);
+    MakeLabel(scene, reward, "Hint", cap.rewardHint, Place::At({0.5f, 1}, {700, 50}, {0, -120}), 30);
     rewardPanel->msg =
-        MakeLabel(scene, reward, "Count", "5", Place::Centre({200, 120}, {0, 10}), 96, palette::kGold);
-    BindClick(NoThanksButton(scene, reward), rewardPanel, "Nothanks");
+        MakeLabel(scene, reward, "Count", "", Place::Centre({200, 120}, {0, 10}), 96, palette::kGold);
+    BindClick(NoThanksButton(scene, reward, cap.noThanks), rewardPanel, "Nothanks");
     ads->RewardPanel = rewardPanel;
 
-    GameObject* unlock = OfferWindow(scene, canvas, "UnlockCharacterPanel", "UNLOCK WITH A VIDEO");
+    GameObject* unlock = OfferWindow(scene, canvas, "UnlockCharacterPanel", cap.unlockTitle);
     auto* unlockPanel = unlock->Parent()->AddComponent<UnlockCharacterPanel>();
-    unlockPanel->msg =
-        MakeLabel(scene, unlock, "Countdown", "Ads Starting in 5 sec", Place::Centre({700, 80}, {0, 30}), 40);
-    BindClick(NoThanksButton(scene, unlock), unlockPanel, "Nothanks");
+    unlockPanel->msg = MakeLabel(scene, unlock, "Countdown", "", Place::Centre({700, 80}, {0, 30}), 40);
+    BindClick(NoThanksButton(scene, unlock, cap.noThanks), unlockPanel, "Nothanks");
     ads->UnlockPanel = unlockPanel;
 
-    GameObject* none = OfferWindow(scene, canvas, "NoRewardedNotifierPanel", "NO VIDEO YET");
-    MakeLabel(scene, none, "Message", "No video is ready right now. Please try again soon.",
-              Place::Centre({700, 80}, {0, 30}), 30);
+    GameObject* none = OfferWindow(scene, canvas, "NoRewardedNotifierPanel", cap.noVideoTitle);
+    MakeLabel(scene, none, "Message", cap.noVideoMessage, Place::Centre({700, 80}, {0, 30}), 30);
     Button* close = MakeButton(scene, none, "OkBtn", Place::At({0.5f, 0}, {260, 96}, {0, 30}), "btn_plain",
                                palette::kGreen);
-    AddCaption(scene, close->gameObject(), "OK", 36);
+    AddCaption(scene, close->gameObject(), cap.ok, 36);
     BindClick(close, ads, "HidePanel", Value(none->Parent()));
     ads->NoRewardedNotifierPanel = none->Parent();
 
     GameObject* notice =
         MakePanel(scene, canvas, "AdsNotifierPanel", Place::Fill(), palette::kBackdrop)->gameObject();
-    MakeLabel(scene, notice, "Message", "AD IS STARTING...", Place::Centre({800, 100}), 48, palette::kGold);
+    MakeLabel(scene, notice, "Message", cap.adStarting, Place::Centre({800, 100}), 48, palette::kGold);
     notice->SetActive(false);
     ads->AdsNotifierPanel = notice;
 }
 
-void BuildAdService(Scene& scene, const content::SettingsContent& settings) {
+void BuildAdService(Scene& scene, const content::SettingsContent& settings,
+                    const content::CaptionsContent& captions) {
     GameObject* service = scene.CreateObject("AdsManager");
     auto* ads = service->AddComponent<AdsManagerWrapper>();
     service->AddComponent<PluginsInitialization>();
@@ -155,15 +154,15 @@ void BuildAdService(Scene& scene, const content::SettingsContent& settings) {
     ads->_appOpen = scene.CreateObject("AppOpen", service)->AddComponent<AppOpen>();
     ads->_rewardInter =
         scene.CreateObject("RewardedInterstitial", service)->AddComponent<RewardedInterstitial>();
-    BuildAdPanels(scene, service, ads);
+    BuildAdPanels(scene, service, ads, captions.ads);
 }
 
 void BuildStartupScene(Scene& scene) {
-    const content::SettingsContent& settings = GameContent::Get().settings;
-    BuildAdService(scene, settings);
+    const GameContent& content = GameContent::Get();
+    BuildAdService(scene, content.settings, content.captions);
     scene.CreateObject("FireBaseInitialization")->AddComponent<FireBaseInitialization>();
-    GameObject* startupCanvas = BuildStartupCanvas(scene);
-    BuildConsentScreen(scene, startupCanvas, settings);
+    GameObject* startupCanvas = BuildStartupCanvas(scene, content.captions.startup);
+    BuildConsentScreen(scene, startupCanvas, content.settings, content.captions);
 }
 
 const bool registered = [] {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Format.h"
 #include "engine/core/Math.h"
 #include "tests/mission/MissionSession.h"
 
@@ -20,6 +21,10 @@ constexpr int kLevel = 6;
 const std::string kGroup = "/Gangsters.child[6].child[1]";
 const std::string kFire = "/GameplayCanvas/Shootingcontrol/Fire";
 const std::string kShift = "/GameplayCanvas/S_Control";
+const std::string kPistol = "/GameplayCanvas/Shootingcontrol/Pistol";
+std::string HealthLabel(int i) {
+    return "/GameplayCanvas/Shootingcontrol/GangHealth" + std::to_string(i + 1) + ".child[1].Text.text";
+}
 const std::string kFill = "UIManager.HealthBar.child[0].Image.fillAmount";
 
 std::string Gangster(int i) {
@@ -232,6 +237,120 @@ TEST(GunfightLevel, GangstersThatEmptyTheBarFailTheLevel) {
     for (int g : cooling)
         EXPECT_FLOAT_EQ(d.Num(Script(g) + ".range"), 0) << "gangster " << g;
     EXPECT_FALSE(d.ScreenShown(3));
+}
+
+TEST(GunfightLevel, TheSidearmHitsItsOneGangsterAndTheLabelsShowWhatEachHasLeft) {
+    Gunfight d;
+    d.ToGangWarning();
+    d.Tap("/GameplayCanvas/Screens/GangWarning/Window/Ok2");
+    ASSERT_TRUE(d.Active(kPistol));
+    for (int g = 0; g < 2; ++g)
+        EXPECT_EQ(d("get " + HealthLabel(g)), "100") << "gangster " << g;
+    auto expectLeft = [&](float first01, float first02, float second02) {
+        EXPECT_FLOAT_EQ(d.Num(Script(0) + ".health_01"), first01);
+        EXPECT_FLOAT_EQ(d.Num(Script(0) + ".health_02"), first02);
+        EXPECT_FLOAT_EQ(d.Num(Script(1) + ".health_02"), second02);
+        EXPECT_EQ(d("get " + HealthLabel(0)), cv::Str(std::fmin(first01, first02)));
+        EXPECT_EQ(d("get " + HealthLabel(1)), cv::Str(second02));
+    };
+
+    // The gangsters keep coming: each press is aimed afresh.
+    auto shoot = [&](int at, const std::string& control) {
+        ASSERT_TRUE(d.AimAt(at));
+        d.FightTap(control);
+    };
+    shoot(0, kPistol);
+    expectLeft(95, 100, 100);
+    shoot(0, kFire);
+    expectLeft(75, 100, 100);
+    // Aimed at the second gangster, the sidearm still hits the one it is wired to; the gun hits the second.
+    shoot(1, kPistol);
+    expectLeft(75, 95, 100);
+    shoot(1, kFire);
+    expectLeft(75, 95, 80);
+
+    // At the sky: no one is hit.
+    d("set GamePlay.GunPoint.euler [-60,0,0]");
+    d.Watch(1);
+    d("log");
+    d.FightTap(kPistol);
+    bool missed = false;
+    for (auto& line : d("log"))
+        missed = missed || line["text"] == "Not Target";
+    EXPECT_TRUE(missed);
+    expectLeft(75, 95, 80);
+
+    // Fifteen more sidearm shots at the first gangster finish it; its label reads what it has left.
+    for (int press = 0; press < 15; ++press)
+        shoot(0, kPistol);
+    EXPECT_FALSE(d.Flag(Script(0) + ".enabled"));
+    EXPECT_EQ(d("get " + HealthLabel(0)), "0");
+
+    // Back from driving to shooting, the switch sends the self-driving van on to the stage of the moment.
+    d.FightTap(kShift);
+    d("set GamePlay.Van.NavAgent.enabled true");
+    d("set GamePlay.Van.NavAgent.destination " + d("get GamePlay.Van.position").dump());
+    d("set GamePlay.Van.NavAgent.enabled false");
+    d.FightTap(kShift);
+    Vec3 stage = d.Pos("GamePlay.LevelTarget");
+    json dest = d("get GamePlay.Van.PlayerNavMesh.Target.position");
+    EXPECT_LT(std::hypot(dest[0].get<float>() - stage.x, dest[2].get<float>() - stage.z), 0.01f);
+}
+
+TEST(GunfightLevel, OnlyTheGunfightLevelsHaveTheSidearmAndTheHealthLabels) {
+    struct Case {
+        int level;
+        bool sidearm;
+    } cases[] = {{6, true}, {7, false}, {8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        cv::testing::MissionSession d;
+        d.Open(c.level);
+        d("call UIManager.ActivateShootingControls");
+        EXPECT_EQ(d.Active(kPistol), c.sidearm);
+        EXPECT_EQ(d.Active("/GameplayCanvas/Shootingcontrol/GangHealth1"), c.sidearm);
+        EXPECT_EQ(d.Raw("get GamePlay.Van.PlayerNavMesh").value("ok", false), c.sidearm);
+        if (c.sidearm) {
+            EXPECT_EQ(d("get GamePlay.Van.PlayerNavMesh.G_NavMesh.name"),
+                      d("get /Gangsters.child[" + std::to_string(c.level) + "].child[1].child[0].name"));
+        }
+    }
+}
+
+TEST(GunfightLevel, TheGunMountTurnsWithTheHorizontalAxisOnlyInsideItsHeadingWindow) {
+    Gunfight d;
+    d.Open(kLevel);
+    d.CloseDialog();
+    const std::string gun = "FPController.FPGun", mount = "FPController.GunCamPos";
+    auto heading = [&](const std::string& path) { return d("get " + path + ".euler")[1].get<float>(); };
+
+    // Heading 75 (quaternion y about 0.61): free to turn, by the axis in degrees each frame.
+    d("set " + gun + ".euler [0,75,0]");
+    float mountBefore = heading(mount);
+    d("axis Horizontal 0.5");
+    d("frames 10");
+    EXPECT_FLOAT_EQ(d.Num("FPController.h"), 0.5f) << "the axis reaches the mount";
+    EXPECT_NEAR(heading(gun), 80, 0.6);
+    EXPECT_NEAR(heading(mount) - mountBefore, 5, 0.6) << "the camera mount turns with the gun";
+
+    // Heading 150 (y about 0.97): pulled back toward a heading of 0.65 while the axis is pushed.
+    d("set " + gun + ".euler [0,150,0]");
+    d("frames 3");
+    EXPECT_FLOAT_EQ(d.Num("FPController.h"), 0.65f);
+    EXPECT_LT(heading(gun), 150);
+    EXPECT_LT(heading(mount), 150);
+    // Until it is back in the window, where the axis turns it again.
+    d("frames 60");
+    EXPECT_GT(heading(gun), 60);
+    EXPECT_LT(heading(gun), 97.2);
+    EXPECT_FLOAT_EQ(d.Num("FPController.h"), 0.5f);
+    // Let go, nothing turns.
+    d("axis Horizontal 0");
+    d("frames 2");
+    float still = heading(gun);
+    d("frames 20");
+    EXPECT_FLOAT_EQ(heading(gun), still);
+    EXPECT_FLOAT_EQ(d.Num("FPController.h"), 0);
 }
 
 } // namespace

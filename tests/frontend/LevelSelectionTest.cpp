@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "tests/frontend/LevelGridStates.h"
 #include "tests/support/DriveSession.h"
 
 using cv::testing::DriveSession;
@@ -13,16 +14,8 @@ using nlohmann::json;
 namespace {
 const std::string kGrid = "/LevelCanvas/Panel/LevelGrid/";
 
-// One letter per level: U unlocked (no offer, no lock), O offered for a video (no lock), L locked (lock, no
-// offer), ? anything else.
 std::string States(DriveSession& d) {
-    std::string s;
-    for (int i = 0; i < 10; ++i) {
-        std::string e = "get LevelSelection.Levels[" + std::to_string(i) + "].child";
-        bool offer = d(e + "[1].active") == true, lock = d(e + "[2].active") == true;
-        s += !offer && !lock ? 'U' : offer && !lock ? 'O' : !offer && lock ? 'L' : '?';
-    }
-    return s;
+    return cv::testing::LevelGridStates(d);
 }
 
 void OpenLevelSelection(DriveSession& d) {
@@ -103,6 +96,25 @@ TEST(LevelSelection, ChoosingALevelFillsTheBarAndLoadsGameplayFiveSecondsLater) 
     // ...but not the run.
     DriveSession fresh;
     EXPECT_EQ(fresh("get LevelSelection.Level_Index"), 0);
+}
+
+TEST(LevelSelection, TheLoadingBarShowsCollapsedWhenTheLoadingOpensAndGrowsWithItsFill) {
+    DriveSession d;
+    OpenLevelSelection(d);
+    const std::string bar = "LevelSelection.Loadingbar";
+    ASSERT_EQ(d("get " + bar + ".scale")[0], 1) << "the scene builds it at full width";
+    d("tap " + kGrid + "Level0/Face");
+    d("frames 2");
+    ASSERT_EQ(d("get LevelSelection.Panel.child[1].active"), true);
+    EXPECT_LT(d("get " + bar + ".scale")[0].get<float>(), 0.02f)
+        << "the loading screen opened on an empty bar";
+    EXPECT_EQ(d("get " + bar + ".scale")[1], 1);
+    for (double fill : {0.25, 0.5, 0.75}) {
+        d("until " + bar + ".Image.fillAmount >= " + std::to_string(fill) + " 5");
+        d("seconds 0.5"); // the width eases in behind the fill
+        double f = d("get " + bar + ".Image.fillAmount").get<double>();
+        EXPECT_NEAR(d("get " + bar + ".scale")[0].get<double>(), f, 0.05) << "at fill " << f;
+    }
 }
 
 TEST(LevelSelection, LockedAndOfferedLevelsCannotBeChosenByAFinger) {

@@ -68,8 +68,9 @@ TEST(MainManager, MusicSliderDraggedToPointThreeIsKeptAfterReload) {
     OpenMenu(d);
     Tap(d, kMenu + "SettingsBtn");
     d("log");
-    // The music slider spans x 500..1000 at y 430..520 on the reference canvas; 650 is 30 % along it.
-    d("pointer down 650 475");
+    // The music slider spans x 590..1090 at y 430..520 on the reference canvas (the window keeps right of the
+    // rectangle banner); 740 is 30 % along it.
+    d("pointer down 740 475");
     d("frames 1");
     d("pointer up");
     d("frames 1");

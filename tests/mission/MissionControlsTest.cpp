@@ -168,7 +168,7 @@ TEST(MissionControls, SteeringOptionsShowTheirControlsAndAreSaved) {
         const char* button;
         int steer;
         bool wheel, arrows;
-    } cases[] = {{"TILT", 2, false, false}, {"WHEEL", 0, true, false}, {"ARROWS", 1, false, true}};
+    } cases[] = {{"Tilt", 2, false, false}, {"Wheel", 0, true, false}, {"Buttons", 1, false, true}};
     for (const Case& c : cases) {
         d.Tap(options + "/" + c.button);
         EXPECT_EQ(d("pref steer"), (json{{"int", c.steer}})) << c.button;

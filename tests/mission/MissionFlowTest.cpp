@@ -265,6 +265,35 @@ TEST(MissionFlow, ResultsAreSentToAnalyticsAndCompletionRequestsAnInterstitial) 
     EXPECT_EQ(Shows(d("ads"), "interstitial"), 1);
 }
 
+TEST(MissionFlow, TheGameplaySceneHasOneStageDriver) {
+    // The parking-stage manager would drive the same levels and stages beside the mission controller.
+    for (int level : {0, 6}) {
+        MissionSession d;
+        d.Open(level);
+        EXPECT_TRUE(d.Raw("get GamePlay").value("ok", false)) << "level " << level;
+        EXPECT_FALSE(d.Raw("get GameManager").value("ok", true)) << "level " << level;
+    }
+}
+
+TEST(MissionFlow, TheCashLabelShowsTheNewTotalOnTheResultScreen) {
+    struct Case {
+        int level, screen;
+    } cases[] = {{0, 3}, {9, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        MissionSession d;
+        d("setpref AllCash int 1200");
+        d.Open(c.level);
+        EXPECT_EQ(d("get UIManager.Cash_text.text"), "1200");
+        d.CloseDialog();
+        for (int s = 0; s < d.StageCount(); ++s)
+            d.PlayStage(s);
+        ASSERT_TRUE(d.ScreenShown(c.screen));
+        EXPECT_EQ(d("pref AllCash"), (json{{"int", 6200}}));
+        EXPECT_EQ(d("get UIManager.Cash_text.text"), "6200") << "not only from the next level on";
+    }
+}
+
 TEST(MissionFlow, EveryTimeUpSendsTheFailedEventAndTheRewardedMinuteContinuesTheLevel) {
     MissionSession d;
     LaunchInto(d, 3);
@@ -274,6 +303,10 @@ TEST(MissionFlow, EveryTimeUpSendsTheFailedEventAndTheRewardedMinuteContinuesThe
     ASSERT_TRUE(d.ScreenShown(2));
     EXPECT_EQ(d("events"), (json{"kzt_level_3_failed"}));
     EXPECT_FALSE(d.ScreenShown(5));
+    // The failed screen asks for an interstitial as it opens; the player closes it first.
+    EXPECT_EQ(Shows(d("ads"), "interstitial"), 1);
+    d("adsim close");
+    d("frames 2");
 
     // The continue offer, once the ad plug-ins are up: a rewarded video gives the clock one more minute.
     d("set PluginsInitialization.isPluginInitialized true");

@@ -202,7 +202,9 @@ TEST_F(WindowFocusTest, BackOnTheResultScreenKeepsTheNextLevelsUnlock) {
                                  "wait 1\n"
                                  "expect Scene.index == 3\n"
                                  "expect /GameplayCanvas/Screens/LevelComplete.activeInHierarchy == true\n"
-                                 "until Focus == /GameplayCanvas/Screens/LevelComplete/Window/Home 2\n"
+                                 // Nothing moved: the focus is still on the first control in reading order.
+                                 "until Focus == /GameplayCanvas/Screens/LevelComplete/Window/SupportVideo 2\n"
+                                 "key Down\n"
                                  "key Right\n"
                                  "key Right\n"
                                  "until Focus == /GameplayCanvas/Screens/LevelComplete/Window/Next 2\n"
