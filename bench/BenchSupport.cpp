@@ -186,6 +186,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::map<std::stri
     int execPipe[2];
     if (pipe2(execPipe, O_CLOEXEC) != 0) return run;
     auto t0 = std::chrono::steady_clock::now();
+    run.forkedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count();
     pid_t pid = fork();
     if (pid < 0) {
         close(execPipe[0]);

@@ -55,7 +55,8 @@ struct ChildRun {
     bool started = false;
     int exitCode = -1; // -1: killed by a signal or never started
     double wallSeconds = 0;
-    double peakMB = 0;   // peak resident memory of the child's program, in MB (2^20 bytes)
+    long long forkedAtNs = 0; // steady_clock (the monotonic clock) just before the fork
+    double peakMB = 0;        // peak resident memory of the child's program, in MB (2^20 bytes)
     double maxrssMB = 0; // ru_maxrss from wait4: also counts the child's copy of this process before exec
     std::string out;     // standard output
     std::string err;     // standard error

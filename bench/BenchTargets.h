@@ -21,14 +21,31 @@ inline constexpr Target kTargets[] = {
     {"BM_GunfightSimulationFrame/cars:20", true, kFrameBudgetMs * 0.01, "ms"},
     {"BM_GameplaySceneLoad/cached", true, 30, "ms"},
     {"BM_GameplaySceneLoad/in_process", true, 30, "ms"},
-    {"BM_HeadlessPlaythrough", false, 1000, "x real time", "x_realtime"},
+    {"BM_HeadlessPlaythrough", false, 2000, "x real time", "x_realtime"},
     {"BM_RenderedFrameXvfb", true, kFrameBudgetMs, "ms"},
     {"BM_PeakResidentMemoryDuringPlay", true, 100, "MB", "peak_MB"},
+    // From exec to the first frame of the window, and to the menu scene of `cashvan drive` (caches warm).
+    {"BM_LaunchToFirstFrameXvfb", true, 150, "ms", "median_ms"},
+    {"BM_LaunchToMenuDrive", true, 150, "ms", "median_ms"},
 };
 
-// The simulation grows no worse than linearly with traffic: a car added between the two largest car counts
-// costs at most this many times what a car cost below them.
-inline constexpr double kLinearSlack = 1.25;
+// The cost of a car stays flat as the town grows: a car added between kFlatFrom[1] and kFlatFrom[2] cars
+// costs at most kFlatSlack times what one cost between kFlatFrom[0] and kFlatFrom[1].
+inline constexpr double kFlatSlack = 1.1;
+inline constexpr int kFlatFrom[3] = {20, 200, 2000};
+
+// Against the peer engine's scene at the same number of traffic cars, in the same run: our gunfight frame at
+// most this share of the peer's frame (none: no goal at that count).
+struct PeerTarget {
+    int cars;
+    double maxShare;
+    bool strictly; // below the share, not at it
+};
+inline constexpr PeerTarget kPeerTargets[] = {
+    {0, 1.0, true}, {20, 1.0, true}, {200, 0, false}, {2000, 0.1, false}};
+
+// The whole benchmark command, on 15 cores.
+inline constexpr double kWholeRunSeconds = 120;
 
 // The soak run: resident memory may grow at most this much from its 10th level to its last.
 inline constexpr double kSoakMaxGrowthMB = 8;

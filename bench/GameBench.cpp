@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/frontend/LevelSelection.h"
@@ -62,12 +63,32 @@ int TrafficCarsInScene(Engine& e) {
     return n;
 }
 
-// Loads the level and plays it, untimed, until its gangsters are out and fighting. False when the level ended
-// first or the fight never began.
-bool PlayUntilGunfight(Engine& engine, AutoPlayer& player) {
+// Where the van meets the gunfight of level 9: just inside the east edge of its gang zone on the way to the
+// second stage's parking spot, heading there (west), where the autopilot drives in.
+constexpr int kGunfightStage = 1;
+constexpr float kWestYaw = 270;
+
+// Sets up the gunfight of level 9 through the game's own scripts instead of playing up to it: the level is
+// loaded and its objective closed, the mission controller moves on to the stage whose gang zone holds the
+// fight, the van is put into that zone (its trigger opens the gang warning) and the autopilot confirms the
+// warning, which releases the gangsters and hands the van to its agent. A few frames instead of minutes of
+// play. False when the fight did not begin.
+bool SetUpGunfight(Engine& engine, AutoPlayer& player) {
     player.PlayLevel(kGunfightLevel, {}, 0); // loads the scene and runs its first frame
     GamePlay* gp = FindGamePlay(engine);
-    for (long frame = 0; gp && frame < 60L * 900; ++frame) {
+    if (!gp || !gp->Van || !gp->Gangsters) return false;
+    GameObject* gang = gp->Gangsters->Child(kGunfightLevel);
+    GameObject* zone = gang ? gang->Child(0) : nullptr;
+    if (!zone) return false;
+    for (int frame = 0; frame < 10 && gp->c_level < kGunfightStage; ++frame) {
+        if (!player.Step()) return false; // closes the objective dialog
+        if (frame == 2) gp->NextLevelParking();
+    }
+    Transform& van = gp->Van->transform();
+    Vec3 at = zone->transform().Position();
+    if (auto* box = zone->GetComponent<BoxCollider>()) at.x += box->Size().x * 0.5f - 0.5f;
+    van.SetPositionAndRotation({at.x, van.Position().y, at.z}, Quat::Euler(0, kWestYaw, 0));
+    for (long frame = 0; frame < 600; ++frame) {
         if (FightingGangsters(*gp) == 2) return true;
         if (!player.Step()) return false;
     }
@@ -82,8 +103,8 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
     rig.SetTrafficCars(cars);
     Engine& engine = rig.engine();
     auto player = std::make_unique<AutoPlayer>(engine);
-    if (!PlayUntilGunfight(engine, *player)) {
-        state.SkipWithError("level 9 never reached its gunfight with two gangsters");
+    if (!SetUpGunfight(engine, *player)) {
+        state.SkipWithError("level 9 did not set up its gunfight with two gangsters");
         return;
     }
     if (TrafficCarsInScene(engine) != cars) {
@@ -97,7 +118,7 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
             // The fight is over (won or lost) or the level ended: begin it again, untimed.
             state.PauseTiming();
             player = std::make_unique<AutoPlayer>(engine);
-            fighting = PlayUntilGunfight(engine, *player);
+            fighting = SetUpGunfight(engine, *player);
             ++restarts;
             state.ResumeTiming();
             if (!fighting) break;
@@ -106,14 +127,19 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
             state.SkipWithError("level 9 did not reach its gunfight again");
             break;
         }
+        // A fight lasts while a gangster does and the van has not moved on to the next stage (where the
+        // autopilot no longer shoots).
         GamePlay* gp = FindGamePlay(engine);
-        fighting = gp && FightingGangsters(*gp) > 0;
+        fighting = gp && gp->c_level == kGunfightStage && FightingGangsters(*gp) > 0;
     }
     Log::Clear();
     state.counters["cars"] = cars;
     state.counters["restarts"] = double(restarts);
-    if (auto* physics = engine.ActiveScene() ? engine.ActiveScene()->System<PhysicsWorld>() : nullptr)
+    if (auto* physics = engine.ActiveScene() ? engine.ActiveScene()->System<PhysicsWorld>() : nullptr) {
         state.counters["colliders"] = double(physics->ColliderCount());
+        // Traffic cars inside Bullet's world at the end: only those near a dynamic body.
+        state.counters["cars_in_bullet"] = double(physics->SimulatedMoverCount());
+    }
 }
 BENCHMARK(BM_GunfightSimulationFrame)
     ->ArgName("cars")
@@ -121,6 +147,7 @@ BENCHMARK(BM_GunfightSimulationFrame)
     ->Arg(20)
     ->Arg(200)
     ->Arg(2000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 

@@ -1,6 +1,7 @@
 #include "render/FrameStats.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <numeric>
@@ -28,13 +29,23 @@ void FrameStats::Add(double renderMs, double frameMs) {
     frame_.push_back(frameMs);
 }
 
+void FrameStats::FirstFrameShown() {
+    if (firstFrameNs_ >= 0) return;
+    // steady_clock is CLOCK_MONOTONIC on Linux: the same clock in every process of the machine.
+    firstFrameNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+}
+
 void FrameStats::Write(const std::string& path, int width, int height) const {
-    nlohmann::json doc{{"frames", render_.size()},
-                       {"warmUpFrames", std::min(seen_, kWarmUpFrames)},
-                       {"width", width},
-                       {"height", height},
-                       {"render", Summary(render_)},
-                       {"frame", Summary(frame_)}};
+    nlohmann::json doc{
+        {"frames", render_.size()},
+        {"warmUpFrames", std::min(seen_, kWarmUpFrames)},
+        {"width", width},
+        {"height", height},
+        {"render", Summary(render_)},
+        {"frame", Summary(frame_)},
+        {"firstFrameMonotonicNs", firstFrameNs_ >= 0 ? nlohmann::json(firstFrameNs_) : nullptr}};
     std::ofstream out(path);
     out << doc.dump(1) << "\n";
     if (!out) throw std::runtime_error("the frame times could not be written to " + path);

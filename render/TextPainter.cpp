@@ -65,7 +65,7 @@ std::optional<FontFile> MatchFont() {
 }
 
 // The file's bytes in memory ImGui owns, or null: ImGui's own file loading asserts on an unreadable file.
-ImFont* AddFont(const FontFile& file, float sizePx) {
+ImFont* AddFont(const FontFile& file, float sizePx, int oversample) {
     std::ifstream in(file.path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return nullptr;
@@ -73,8 +73,7 @@ ImFont* AddFont(const FontFile& file, float sizePx) {
     void* data = ImGui::MemAlloc(bytes.size());
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
     ImFontConfig cfg;
-    cfg.OversampleH = 2;
-    cfg.OversampleV = 2;
+    cfg.OversampleH = cfg.OversampleV = oversample;
     cfg.FontNo = file.index;
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, int(bytes.size()), sizePx, &cfg, kGlyphRanges);
 }
@@ -122,8 +121,10 @@ void TextPainter::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     const std::optional<FontFile> file = MatchFont();
     if (file) {
-        small_ = AddFont(*file, 26.0f);
-        large_ = small_ ? AddFont(*file, 64.0f) : nullptr;
+        small_ = AddFont(*file, 26.0f, 2);
+        // At this size a glyph has pixels enough without oversampling, which would bake four times as many
+        // (most of the atlas, baked before the first frame).
+        large_ = small_ ? AddFont(*file, 64.0f, 1) : nullptr;
         if (small_ && large_ && io.Fonts->Build()) {
             const int missing = MissingExtendedLetters(small_);
             const int letters = kExtendedLast - kExtendedFirst + 1;

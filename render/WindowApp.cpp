@@ -142,13 +142,14 @@ WindowApp::Open WindowApp::OpenWindow() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // The drawing quality follows the driver, which only a context can name: open with the high tier's
-    // samples, and for a software rasteriser open again with fewer (they belong to the window's pixel
-    // format).
+    // The drawing quality follows the driver, which only a context can name: open without multisampling,
+    // and where the driver's tier wants samples open again with them (they belong to the window's pixel
+    // format). A software rasteriser keeps its first window: its start is most of a launch there, and a
+    // multisampled context costs it more again.
     const char* tierEnv = std::getenv("CASHVAN_QUALITY");
     const char* msaaEnv = std::getenv("CASHVAN_MSAA");
-    RenderQuality quality = ChooseQuality("", "", tierEnv, msaaEnv);
-    int samples = quality.msaaSamples;
+    RenderQuality quality;
+    int samples = 0;
     auto create = [&] {
         for (int attempt = 0; attempt < 2 && !gl_; ++attempt) {
             SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -173,7 +174,7 @@ WindowApp::Open WindowApp::OpenWindow() {
         };
         std::string renderer = glText(GL_RENDERER), vendor = glText(GL_VENDOR);
         quality = ChooseQuality(renderer, vendor, tierEnv, msaaEnv);
-        if (quality.msaaSamples < samples) {
+        if (quality.msaaSamples > samples) {
             SDL_GL_DeleteContext(gl_);
             SDL_DestroyWindow(window_);
             gl_ = nullptr;
@@ -205,10 +206,15 @@ WindowApp::Open WindowApp::OpenWindow() {
     text_->LoadFonts();
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imguiUp_ = true;
-    scene_ = std::make_unique<SceneRenderer>(quality);
+    quality_ = quality;
     ui_ = std::make_unique<UiRenderer>(*text_);
     ads_ = std::make_unique<AdOverlay>(*text_);
     return Open::Ok;
+}
+
+SceneRenderer& WindowApp::Scene3d() {
+    if (!scene_) scene_ = std::make_unique<SceneRenderer>(quality_);
+    return *scene_;
 }
 
 void WindowApp::UpdatePixelSize() {
@@ -581,7 +587,7 @@ bool WindowApp::Draw(float dt) {
         moving_.Clear();
         collector_.Collect(*engine_, poses_, city, time, dt, view.eye, moving_);
         static const DrawLists kNone;
-        scene_->Render(view, city ? statics_ : kNone, moving_);
+        Scene3d().Render(view, city ? statics_ : kNone, moving_);
         drew3d = true;
     } else {
         glClearColor(0.06f, 0.09f, 0.16f, 1);
@@ -653,7 +659,8 @@ void WindowApp::ReportRate(double now) {
     if (rateSince_ == 0) rateSince_ = now;
     if (now - rateSince_ < 10) return;
     Log::Infof("Window: {:.1f} frames a second, 3D view at {:.0f}%, {} instances drawn",
-               double(rateFrames_) / (now - rateSince_), renderScale_ * 100, scene_->DrawnInstances());
+               double(rateFrames_) / (now - rateSince_), renderScale_ * 100,
+               scene_ ? scene_->DrawnInstances() : 0);
     rateFrames_ = 0;
     rateSince_ = now;
 }
@@ -758,6 +765,9 @@ int WindowApp::Run() {
         double drawStart = Seconds(SDL_GetPerformanceCounter());
         bool drew3d = Draw(float(dt));
         double drawEnd = Seconds(SDL_GetPerformanceCounter());
+        if (frameStats_) frameStats_->FirstFrameShown();
+        // Once the first frame is shown, while the start-up scene waits.
+        if (!scene_ && !minimised_) Scene3d();
         Pace(frameStart);
         ReportRate(frameStart);
         if (frameStats_ && drew3d)

@@ -15,6 +15,7 @@
 #include "render/DrawLists.h"
 #include "render/LayoutDump.h"
 #include "render/PoseInterpolator.h"
+#include "render/QualityTier.h"
 #include "render/SceneCollector.h"
 
 namespace cv {
@@ -68,6 +69,9 @@ class WindowApp {
     void Pace(double frameStart);
     void ReportRate(double now);
     void AdaptScale(double dt);
+    // The 3D view's renderer, made on first use: its shaders compile after the first frame is up, as the
+    // start-up scene has no 3D view to draw.
+    SceneRenderer& Scene3d();
 
     WindowOptions opts_;
     SDL_Window* window_ = nullptr;
@@ -76,6 +80,7 @@ class WindowApp {
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<SceneRenderer> scene_;
+    RenderQuality quality_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<AdOverlay> ads_;
     std::unique_ptr<AudioOutput> audio_;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (scripts/packages.txt), only those missing.
-# Usage: scripts/setup.sh [--with-window] [--with-fuzz] [--with-package] [--with-web] [--with-web-npm] [--all]
+# Usage: scripts/setup.sh [--with-window] [--with-fuzz] [--with-package] [--with-web] [--with-web-npm] [--with-peer] [--all]
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 list="$here/packages.txt"
 
 usage() {
-    echo "usage: $0 [--with-window] [--with-fuzz] [--with-package] [--with-web] [--with-web-npm] [--all]"
+    echo "usage: $0 [--with-window] [--with-fuzz] [--with-package] [--with-web] [--with-web-npm] [--with-peer] [--all]"
     echo "  installs the [build] group of $list, plus the named optional groups"
+    echo "  (--with-peer: the peer engine that scripts/bench.sh runs side by side; not part of --all)"
 }
 
 groups=(build)
@@ -16,6 +17,7 @@ for arg in "$@"; do
     case "$arg" in
     --with-window) groups+=(window) ;;
     --with-fuzz) groups+=(fuzz) ;;
+    --with-peer) groups+=(peer) ;;
     --with-package) groups+=(package) ;;
     --with-web) groups+=(web) ;;
     --with-web-npm) groups+=(webnpm) ;;

@@ -9,6 +9,10 @@ set -euo pipefail
 TSAN_TEST_DIRS=(tests/kits/adnetwork tests/kits/analytics tests/ads)
 # Seconds of fuzzing per fuzz target (a smoke run: the long hunts are scripts/fuzz.sh by hand); 0 leaves it out.
 FUZZ_SMOKE_SECONDS=${FUZZ_SMOKE_SECONDS:-15}
+# The smoke run's targets: the content loaders, which build from a few sources. The driver and navtile targets
+# need the whole game built again with clang (over ten minutes on two cores), so they are hunted by hand; what
+# they found lives on as tests in tests/fuzz/.
+read -r -a FUZZ_SMOKE_TARGETS <<<"${FUZZ_SMOKE_TARGETS:-world settings moregames}"
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -32,8 +36,8 @@ failed=()
 step() { echo "== [$((SECONDS / 60))m$((SECONDS % 60))s] $*"; }
 
 if [[ "$FUZZ_SMOKE_SECONDS" != 0 ]]; then
-    step "fuzz smoke run, ${FUZZ_SMOKE_SECONDS}s per target"
-    FUZZ_SECONDS="$FUZZ_SMOKE_SECONDS" bash scripts/fuzz.sh || failed+=(fuzz)
+    step "fuzz smoke run, ${FUZZ_SMOKE_SECONDS}s per target: ${FUZZ_SMOKE_TARGETS[*]}"
+    FUZZ_SECONDS="$FUZZ_SMOKE_SECONDS" bash scripts/fuzz.sh "${FUZZ_SMOKE_TARGETS[@]}" || failed+=(fuzz)
 fi
 
 step "building the tests under ThreadSanitizer"

@@ -24,6 +24,7 @@ enum HookBits : uint32_t {
     kHookLateUpdate = 1u << 1,
     kHookFixedUpdate = 1u << 2,
     kHookPointerDrag = 1u << 3,
+    kHookTriggerStay = 1u << 4,
 };
 
 class Component {
@@ -46,6 +47,8 @@ public:
     // Registered class of this component (null for an unregistered one).
     const ClassInfo* Class() const { return class_; }
     int Priority() const { return priority_; }
+    // Which of the hooks above the class overrides (the engine calls only those).
+    uint32_t Hooks() const { return hooks_; }
     uint64_t Serial() const { return serial_; }
 
     // Lifecycle hooks.

@@ -1,7 +1,8 @@
 #pragma once
-// The script registry: each class registers its name, fields and operations under the game's own names, next to
-// the class (CV_REGISTER_CLASS in its .cpp). Scene builders wire and bind through it; the driver reads, writes and
-// calls through it.
+// The script registry: each class registers its name, fields and operations under the game's own names, next
+// to the class (CV_REGISTER_CLASS in its .cpp). Scene builders wire and bind through it; the driver reads,
+// writes and calls through it.
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,8 @@ struct OpInfo {
     bool isStatic = false;
     size_t arity = 0;
     std::function<bool(Component*, const std::vector<Value>&, Value&, std::string&)> call;
+    // The member function it calls, when it calls one: what a typed binding is matched against.
+    std::any member;
 };
 
 struct ClassInfo {
@@ -46,7 +49,7 @@ struct ClassInfo {
 };
 
 class Registry {
-public:
+  public:
     static Registry& Instance();
     ClassInfo& Add(const std::string& name, std::type_index type);
     const ClassInfo* ByName(const std::string& name) const;
@@ -61,15 +64,27 @@ public:
     static bool Get(Component& target, const std::string& field, Value& out);
     static bool Set(Component& target, const std::string& field, const Value& v, std::string* err);
 
-private:
+  private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::map<std::string, ClassInfo*> byName_;
     std::map<std::type_index, ClassInfo*> byType_;
 };
 
+// The operation registered on class T that calls member function `fn`, or null when none does (or T is not
+// registered). `fn` may be a member of a base of T.
+template <class T, class C, class F> const OpInfo* OpForMember(F C::*fn) {
+    static_assert(std::is_function_v<F>, "an operation is a member function");
+    static_assert(std::is_base_of_v<C, T>, "the member must belong to the target's class");
+    const ClassInfo* info = Registry::Instance().ByType(typeid(T));
+    if (!info) return nullptr;
+    F T::*own = fn;
+    for (const OpInfo& o : info->ops)
+        if (const auto* m = std::any_cast<F T::*>(&o.member); m && *m == own) return &o;
+    return nullptr;
+}
+
 namespace detail {
-template <class A>
-using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
+template <class A> using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
 
 template <class... A, size_t... I>
 bool ConvertArgs(const std::vector<Value>& in, std::tuple<Plain<A>...>& out, std::string& err,
@@ -81,8 +96,7 @@ bool ConvertArgs(const std::vector<Value>& in, std::tuple<Plain<A>...>& out, std
     return ok;
 }
 
-template <class R, class F, class Tuple>
-bool Invoke(F&& f, Tuple& t, Value& result) {
+template <class R, class F, class Tuple> bool Invoke(F&& f, Tuple& t, Value& result) {
     if constexpr (std::is_void_v<R>) {
         std::apply(f, t);
         result = Value{};
@@ -93,9 +107,8 @@ bool Invoke(F&& f, Tuple& t, Value& result) {
 }
 } // namespace detail
 
-template <class T>
-class ClassBuilder {
-public:
+template <class T> class ClassBuilder {
+  public:
     explicit ClassBuilder(const char* name) : info_(Registry::Instance().Add(name, typeid(T))) {}
 
     ClassBuilder& Priority(int p) {
@@ -107,8 +120,7 @@ public:
         return *this;
     }
 
-    template <class M>
-    ClassBuilder& Field(const char* name, M T::*member) {
+    template <class M> ClassBuilder& Field(const char* name, M T::*member) {
         FieldInfo f;
         f.name = name;
         f.get = [member](Component* c) { return ValueConv<M>::To(static_cast<T*>(c)->*member); };
@@ -122,8 +134,7 @@ public:
         return *this;
     }
 
-    template <class M>
-    ClassBuilder& Static(const char* name, M* ptr) {
+    template <class M> ClassBuilder& Static(const char* name, M* ptr) {
         FieldInfo f;
         f.name = name;
         f.isStatic = true;
@@ -139,18 +150,18 @@ public:
     }
 
     // A read-only or read-write property computed by functions of the object.
-    template <class G>
-    ClassBuilder& Getter(const char* name, G getter) {
+    template <class G> ClassBuilder& Getter(const char* name, G getter) {
         FieldInfo f;
         f.name = name;
         f.writable = false;
         f.get = [getter](Component* c) { return Value(getter(*static_cast<T*>(c))); };
-        f.set = [](Component*, const Value&, std::string& err) { return err = "the member is read-only", false; };
+        f.set = [](Component*, const Value&, std::string& err) {
+            return err = "the member is read-only", false;
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
-    template <class X, class G, class S>
-    ClassBuilder& Property(const char* name, G getter, S setter) {
+    template <class X, class G, class S> ClassBuilder& Property(const char* name, G getter, S setter) {
         FieldInfo f;
         f.name = name;
         f.get = [getter](Component* c) { return ValueConv<X>::To(getter(*static_cast<T*>(c))); };
@@ -164,8 +175,7 @@ public:
         return *this;
     }
 
-    template <class R, class... A>
-    ClassBuilder& Op(const char* name, R (T::*fn)(A...)) {
+    template <class R, class... A> ClassBuilder& Op(const char* name, R (T::*fn)(A...)) {
         OpInfo o;
         o.name = name;
         o.arity = sizeof...(A);
@@ -175,11 +185,11 @@ public:
             T* self = static_cast<T*>(c);
             return detail::Invoke<R>([self, fn](auto&&... a) -> R { return (self->*fn)(a...); }, t, result);
         };
+        o.member = fn;
         info_.ops.push_back(std::move(o));
         return *this;
     }
-    template <class R, class... A>
-    ClassBuilder& Op(const char* name, R (T::*fn)(A...) const) {
+    template <class R, class... A> ClassBuilder& Op(const char* name, R (T::*fn)(A...) const) {
         OpInfo o;
         o.name = name;
         o.arity = sizeof...(A);
@@ -189,11 +199,11 @@ public:
             T* self = static_cast<T*>(c);
             return detail::Invoke<R>([self, fn](auto&&... a) -> R { return (self->*fn)(a...); }, t, result);
         };
+        o.member = fn;
         info_.ops.push_back(std::move(o));
         return *this;
     }
-    template <class R, class... A>
-    ClassBuilder& StaticOp(const char* name, R (*fn)(A...)) {
+    template <class R, class... A> ClassBuilder& StaticOp(const char* name, R (*fn)(A...)) {
         OpInfo o;
         o.name = name;
         o.isStatic = true;
@@ -206,24 +216,25 @@ public:
         info_.ops.push_back(std::move(o));
         return *this;
     }
-    ClassBuilder& Dynamic(std::function<bool(Component*, const std::string&, Value&)> get,
-                          std::function<bool(Component*, const std::string&, const Value&, std::string&)> set) {
+    ClassBuilder&
+    Dynamic(std::function<bool(Component*, const std::string&, Value&)> get,
+            std::function<bool(Component*, const std::string&, const Value&, std::string&)> set) {
         info_.dynamicGet = std::move(get);
         info_.dynamicSet = std::move(set);
         return *this;
     }
 
-private:
+  private:
     ClassInfo& info_;
 };
 
 } // namespace cv
 
 #define CV_REGISTER_CLASS(T)                                                                                 \
-    static void cvRegister_##T(::cv::ClassBuilder<T>& r);                                                   \
-    [[maybe_unused]] static const bool cvRegistered_##T = [] {                                              \
-        ::cv::ClassBuilder<T> b(#T);                                                                        \
-        cvRegister_##T(b);                                                                                  \
-        return true;                                                                                        \
-    }();                                                                                                    \
+    static void cvRegister_##T(::cv::ClassBuilder<T>& r);                                                    \
+    [[maybe_unused]] static const bool cvRegistered_##T = [] {                                               \
+        ::cv::ClassBuilder<T> b(#T);                                                                         \
+        cvRegister_##T(b);                                                                                   \
+        return true;                                                                                         \
+    }();                                                                                                     \
     static void cvRegister_##T([[maybe_unused]] ::cv::ClassBuilder<T>& r)

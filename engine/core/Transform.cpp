@@ -19,8 +19,49 @@ void Transform::SetLocalScale(Vec3 s) {
 
 void Transform::CacheWorld() const {
     if (cached_ && cachedVersion_ == version_) return;
-    worldPos_ = parent_ ? parent_->TransformPoint(localPos_) : localPos_;
-    worldRot_ = parent_ ? (parent_->Rotation() * localRot_).Normalized() : localRot_;
+    // The local rotation as a matrix, its columns scaled: the local linear map.
+    auto localAxes = [this](Vec3(&axis)[3]) {
+        const Quat& q = localRot_;
+        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+        const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y,
+                    wz = q.w * q.z;
+        axis[0] = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x;
+        axis[1] = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y;
+        axis[2] = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z;
+    };
+    Vec3 axis[3];
+    if (parent_) parent_->CacheWorld();
+    if (parent_ && localRot_ == Quat{} && localScale_ == Vec3{1, 1, 1}) {
+        // Only offset from its parent (a zone ahead of a car): the parent's map, moved.
+        const Vec3* p = parent_->worldAxis_;
+        worldPos_ = p[0] * localPos_.x + p[1] * localPos_.y + p[2] * localPos_.z + parent_->worldPos_;
+        worldRot_ = parent_->worldRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = p[i];
+    } else if (parent_ && parent_->plain_) {
+        // A folder that only moves its children: its map adds nothing.
+        localAxes(axis);
+        worldPos_ = localPos_ + parent_->worldPos_;
+        worldRot_ = localRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = axis[i];
+    } else if (parent_) {
+        localAxes(axis);
+        const Vec3* p = parent_->worldAxis_;
+        auto linear = [p](Vec3 v) { return p[0] * v.x + p[1] * v.y + p[2] * v.z; };
+        worldPos_ = linear(localPos_) + parent_->WorldPosition();
+        worldRot_ = (parent_->WorldRotation() * localRot_).Normalized();
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = linear(axis[i]);
+    } else {
+        localAxes(axis);
+        worldPos_ = localPos_;
+        worldRot_ = localRot_;
+        for (int i = 0; i < 3; ++i)
+            worldAxis_[i] = axis[i];
+    }
+    plain_ =
+        worldAxis_[0] == Vec3{1, 0, 0} && worldAxis_[1] == Vec3{0, 1, 0} && worldAxis_[2] == Vec3{0, 0, 1};
     cachedVersion_ = version_;
     cached_ = true;
 }
@@ -60,6 +101,14 @@ void Transform::SetRotation(Quat q) {
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     q = q.Normalized();
+    if (parent_) parent_->CacheWorld();
+    if (parent_ && parent_->plain_) {
+        // Under a parent that only moves its children (a folder of traffic cars): no inverse to work out.
+        localPos_ = p - parent_->worldPos_;
+        localRot_ = q;
+        Changed();
+        return;
+    }
     localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRot_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q;
     Changed();
@@ -96,8 +145,15 @@ void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRot_ * local.Scaled(localScale_) + localPos_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    CacheWorld();
+    return worldAxis_[0] * local.x + worldAxis_[1] * local.y + worldAxis_[2] * local.z + worldPos_;
+}
+
+void Transform::WorldFrame(Vec3 (&axes)[3], Vec3& position) const {
+    CacheWorld();
+    for (int i = 0; i < 3; ++i)
+        axes[i] = worldAxis_[i];
+    position = worldPos_;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -48,6 +48,8 @@ class Transform {
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
 
     Vec3 TransformPoint(Vec3 local) const;
+    // The world linear map's columns (rotation times scale of the whole chain) and the world position.
+    void WorldFrame(Vec3 (&axes)[3], Vec3& position) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 LossyScale() const;
@@ -78,6 +80,9 @@ class Transform {
     // this transform's version moves on.
     void CacheWorld() const;
     void ForgetWorld();
+    // The cached world pose (CacheWorld first); roots keep it too.
+    const Vec3& WorldPosition() const { return worldPos_; }
+    const Quat& WorldRotation() const { return worldRot_; }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -91,6 +96,10 @@ class Transform {
     mutable unsigned cachedVersion_ = 0;
     mutable Vec3 worldPos_{};
     mutable Quat worldRot_{};
+    // Columns of the world linear map (rotation and scale of the whole chain): a point goes to world space
+    // in one product instead of a walk up the parents.
+    mutable Vec3 worldAxis_[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    mutable bool plain_ = true; // the world linear map is the identity
 };
 
 } // namespace cv

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace cv {
 
@@ -62,10 +63,28 @@ Obb Collider::WorldBox() const {
     return Obb::From(transform().TransformPoint(c), transform().Rotation(), half);
 }
 
+bool Collider::InSimulation() const {
+    if (!world_ || !shape_ || asTrigger_) return false;
+    return attached_ ? attached_->InSimulation() : object_ && !dormant_;
+}
+
 void Collider::RefreshBox() {
-    unsigned v = transform().Version();
-    if (v == boxVersion_) return;
-    SetBox(transform().TransformPoint(localCenter_), transform().Rotation());
+    const Transform& t = transform();
+    if (t.Version() == boxVersion_) return;
+    // Straight from the transform's cached world map: no rotation to work out again.
+    Vec3 axes[3], pos;
+    t.WorldFrame(axes, pos);
+    box_.center = axes[0] * localCenter_.x + axes[1] * localCenter_.y + axes[2] * localCenter_.z + pos;
+    for (int i = 0; i < 3; ++i) {
+        if (!unitScale_) {
+            float len = axes[i].Length();
+            axes[i] = len > 1e-12f ? axes[i] / len : Vec3{};
+        }
+        box_.axis[i] = axes[i];
+    }
+    box_.half = localHalf_;
+    bounds_ = box_.Bounds();
+    boxVersion_ = t.Version();
 }
 
 void Collider::SetBox(Vec3 center, Quat rotation) {

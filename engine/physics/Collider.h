@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -22,7 +23,7 @@ class Rigidbody;
 enum class ColliderKind { Box, Sphere, Capsule, Mesh };
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     ColliderKind Kind() const { return kind_; }
@@ -40,11 +41,18 @@ public:
     PhysicsWorld* World() const { return world_; }
     // The volume as an oriented box in world space (the box around a sphere or capsule), computed now.
     Obb WorldBox() const;
+    // A trigger reports only solids whose object has one of these tags (empty: every solid); the others
+    // are skipped before any box test.
+    void SetReportedTags(std::vector<std::string> tags) { reportTags_ = std::move(tags); }
+    const std::vector<std::string>& ReportedTags() const { return reportTags_; }
+    // In Bullet's world now. A fixed solid that scripts move (a traffic car) stays out of it while no
+    // dynamic body is near; triggers and queries still meet it.
+    bool InSimulation() const;
 
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     explicit Collider(ColliderKind kind);
     // Bullet shape at the given absolute scale, with its origin at ShapeOffset().
     virtual std::unique_ptr<btCollisionShape> MakeShape(Vec3 scale) = 0;
@@ -56,7 +64,7 @@ protected:
     // Leaves the world now (derived destructors whose shapes borrow their data).
     void LeaveWorld();
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class TriggerBroadphase;
 
@@ -77,15 +85,19 @@ private:
     int allSlot_ = -1;       // in the world's list of colliders
     int testSlot_ = -1;      // in the world's trigger list or list of solids that triggers test
     bool moved_ = false;     // a fixed solid moved by its transform since it joined
+    bool dormant_ = false;   // a moved fixed solid kept out of Bullet's world
+    int moverSlot_ = -1;     // in the world's list of moved fixed solids
     bool asTrigger_ = false; // how it was registered (isTrigger_ may change before it registers again)
     Vec3 scale_{1, 1, 1};
-    Vec3 localCenter_{}; // the volume's local box when it registered
+    bool unitScale_ = true; // scale_ is (1, 1, 1): the world map's columns are the box's axes
+    Vec3 localCenter_{};    // the volume's local box when it registered
     Vec3 localHalf_{};
     Obb box_;
     Aabb bounds_;
     unsigned boxVersion_ = ~0u;
     Vec3 sweepFrom_{}; // box centre before this step, for solids of moving bodies
     bool sweeping_ = false;
+    std::vector<std::string> reportTags_;
 };
 
 } // namespace cv

@@ -5,11 +5,6 @@
 
 namespace cv {
 
-Aabb Aabb::Merged(const Aabb& o) const {
-    return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y), std::min(min.z, o.min.z)},
-            {std::max(max.x, o.max.x), std::max(max.y, o.max.y), std::max(max.z, o.max.z)}};
-}
-
 Obb Obb::From(Vec3 center, Quat q, Vec3 half) {
     // The rotation's matrix columns, straight from the quaternion.
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;

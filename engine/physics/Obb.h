@@ -1,5 +1,7 @@
 #pragma once
 // Oriented and axis-aligned boxes and the few overlap tests the trigger volumes need.
+#include <algorithm>
+
 #include "engine/core/Math.h"
 
 namespace cv {
@@ -10,7 +12,10 @@ struct Aabb {
         return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
                min.z <= o.max.z && max.z >= o.min.z;
     }
-    Aabb Merged(const Aabb& o) const;
+    Aabb Merged(const Aabb& o) const {
+        return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y), std::min(min.z, o.min.z)},
+                {std::max(max.x, o.max.x), std::max(max.y, o.max.y), std::max(max.z, o.max.z)}};
+    }
     Aabb Moved(Vec3 d) const { return {min + d, max + d}; }
 };
 

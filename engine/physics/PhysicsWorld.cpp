@@ -157,7 +157,17 @@ void PhysicsWorld::JoinTests(std::vector<Collider*>& list, Collider& c) {
 }
 
 void PhysicsWorld::LeaveTests(std::vector<Collider*>& list, Collider& c) {
+    const int slot = c.testSlot_, last = int(list.size()) - 1;
     SwapRemove(list, c.testSlot_, &Collider::testSlot_);
+    if (&list != &testedSolids_ || slot < 0) return;
+    // The grid files solids by their place in the list: the leaving one is gone from it at once, and the
+    // one that moved into its place is filed there.
+    broadphase_.Forget(uint32_t(slot));
+    if (slot != last) {
+        broadphase_.Forget(uint32_t(last));
+        broadphase_.File(uint32_t(slot), *testedSolids_[size_t(slot)]);
+    }
+    broadphase_.Truncate(testedSolids_.size());
 }
 
 void PhysicsWorld::Register(Collider& c) {
@@ -166,12 +176,15 @@ void PhysicsWorld::Register(Collider& c) {
     c.id_ = ++nextId_;
     Vec3 s = c.transform().LossyScale();
     c.scale_ = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    c.unitScale_ = c.scale_ == Vec3{1, 1, 1};
     c.shape_ = c.MakeShape(c.scale_);
     if (c.shape_) c.shape_->setUserPointer(&c);
     c.LocalBox(c.scale_, c.localCenter_, c.localHalf_);
     c.boxVersion_ = ~0u;
     c.sweeping_ = false;
     c.moved_ = false;
+    c.dormant_ = false;
+    c.moverSlot_ = -1;
     c.asTrigger_ = c.isTrigger_;
     c.allSlot_ = int(colliders_.size());
     colliders_.push_back(&c);
@@ -209,10 +222,12 @@ void PhysicsWorld::Unregister(Collider& c, bool notify) {
             DetachSolid(*rb, c);
         }
     }
+    if (c.moverSlot_ >= 0) SwapRemove(awakeMovers_, c.moverSlot_, &Collider::moverSlot_);
     if (c.object_) {
-        dynamics_->removeCollisionObject(c.object_.get());
+        if (!c.dormant_) dynamics_->removeCollisionObject(c.object_.get());
         c.object_.reset();
     }
+    c.dormant_ = false;
     if (auto it = links_.find(c.gameObject()); it != links_.end()) {
         auto& l = it->second->solids;
         l.erase(std::remove(l.begin(), l.end(), &c), l.end());
@@ -489,6 +504,11 @@ void PhysicsWorld::SyncSolid(Collider& c) {
         return;
     }
     if (!c.object_) return;
+    if (c.dormant_) {
+        // Out of Bullet: only the grid follows it, so that queries meet it where it is.
+        broadphase_.File(uint32_t(c.testSlot_), c);
+        return;
+    }
     const Transform& tf = c.transform();
     Vec3 p = tf.TransformPoint(c.ShapeOffset());
     Quat q = tf.Rotation();
@@ -500,14 +520,89 @@ void PhysicsWorld::SyncSolid(Collider& c) {
     dynamics_->updateSingleAabb(c.object_.get());
     if (!c.moved_) {
         c.moved_ = true;
-        if (c.kind_ != ColliderKind::Mesh) JoinTests(testedSolids_, c);
+        if (c.kind_ != ColliderKind::Mesh) {
+            JoinTests(testedSolids_, c);
+            c.moverSlot_ = int(awakeMovers_.size());
+            awakeMovers_.push_back(&c);
+        }
     }
+}
+
+// ---- moved fixed solids in and out of Bullet ----
+
+namespace {
+// A moved fixed solid enters Bullet's world when a dynamic body comes within kWakeGap metres of it (plus the
+// way the body covers in kLookahead seconds), and leaves it only beyond kSleepGap: a car at the edge does not
+// go in and out.
+constexpr float kWakeGap = 4.0f;
+constexpr float kSleepGap = 8.0f;
+constexpr float kLookahead = 0.25f;
+
+Aabb Grown(const Aabb& b, float by) {
+    return {b.min - Vec3{by, by, by}, b.max + Vec3{by, by, by}};
+}
+} // namespace
+
+void PhysicsWorld::Wake(Collider& c) {
+    if (!c.dormant_ || !c.object_) return;
+    c.dormant_ = false;
+    c.object_->setWorldTransform(ColliderPose(c));
+    dynamics_->addCollisionObject(c.object_.get(), kGroupStatic, kMaskStatic);
+    c.object_->forceActivationState(ISLAND_SLEEPING);
+    c.moverSlot_ = int(awakeMovers_.size());
+    awakeMovers_.push_back(&c);
+    ++wakes_;
+}
+
+void PhysicsWorld::Sleep(Collider& c) {
+    if (c.dormant_ || !c.object_) return;
+    dynamics_->removeCollisionObject(c.object_.get());
+    c.dormant_ = true;
+    SwapRemove(awakeMovers_, c.moverSlot_, &Collider::moverSlot_);
+    broadphase_.File(uint32_t(c.testSlot_), c);
+}
+
+void PhysicsWorld::UpdateMovers() {
+    // Only dynamic bodies meet fixed solids in Bullet (kinematic ones never do).
+    probes_.clear();
+    for (Rigidbody* rb : bodies_) {
+        if (!rb->inWorld_ || rb->kinematic_) continue;
+        btVector3 lo, hi;
+        rb->body_->getCollisionShape()->getAabb(rb->body_->getWorldTransform(), lo, hi);
+        float ahead = rb->body_->getLinearVelocity().length() * kLookahead;
+        if (!std::isfinite(ahead)) ahead = 0;
+        probes_.push_back({Aabb{FromBt(lo), FromBt(hi)}, ahead});
+    }
+    for (size_t i = 0; i < awakeMovers_.size();) {
+        Collider& c = *awakeMovers_[i];
+        c.RefreshBox();
+        bool near = false;
+        for (const Probe& p : probes_)
+            near = near || Grown(p.box, kSleepGap + p.ahead).Overlaps(c.bounds_);
+        if (near) {
+            ++i;
+            continue;
+        }
+        Sleep(c); // moves the last one into this place
+    }
+    for (const Probe& p : probes_) {
+        const Aabb reach = Grown(p.box, kWakeGap + p.ahead);
+        broadphase_.Overlapping(reach, [&](Collider& c) {
+            if (!c.dormant_) return;
+            c.RefreshBox();
+            if (reach.Overlaps(c.bounds_)) wakeList_.push_back(&c);
+        });
+    }
+    for (Collider* c : wakeList_)
+        Wake(*c);
+    wakeList_.clear();
 }
 
 // ---- the step ----
 
 void PhysicsWorld::FixedStep(float dt) {
     SyncTransforms();
+    UpdateMovers();
     MarkSweeps();
     dynamics_->stepSimulation(dt, 0, dt);
     ++steps_;
@@ -596,9 +691,11 @@ void PhysicsWorld::DeliverTo(GameObject* go, Collider& other, Hook hook, const P
     if (!go) return;
     // By index: a callback may add components to the object.
     const auto& comps = go->Components();
+    const bool stay = hook == &Component::OnTriggerStay;
     for (size_t i = 0; i < comps.size(); ++i) {
-        if (live && !live->IsLive(key)) return;
         Component* c = comps[i].get();
+        if (stay && !(c->Hooks() & kHookTriggerStay)) continue;
+        if (live && !live->IsLive(key)) return;
         if (c->IsActiveAndEnabled()) (c->*hook)(other);
     }
 }
@@ -622,6 +719,13 @@ void PhysicsWorld::DeliverExits(const std::vector<PhysicsEvent>& exits, Hook hoo
     }
 }
 
+bool PhysicsWorld::WantsStay(const GameObject* go) {
+    if (!go) return false;
+    for (const auto& c : go->Components())
+        if (c->Hooks() & kHookTriggerStay) return true;
+    return false;
+}
+
 void PhysicsWorld::Dispatch() {
     for (size_t i = 0; i < triggerEvents_.size(); ++i) {
         PhysicsEvent e = triggerEvents_[i];
@@ -631,6 +735,9 @@ void PhysicsWorld::Dispatch() {
         } else if (e.kind == PhysicsEvent::Enter) {
             if (!triggerPairs_.MarkEntered(e.key)) continue;
             hook = &Component::OnTriggerEnter;
+        } else if (!WantsStay(e.a->gameObject()) && !WantsStay(BodyObject(*e.a)) &&
+                   !WantsStay(e.b->gameObject()) && !WantsStay(BodyObject(*e.b))) {
+            continue; // nobody on either side listens to stays
         } else if (!triggerPairs_.IsLive(e.key)) {
             continue;
         }
@@ -651,6 +758,16 @@ void PhysicsWorld::Dispatch() {
 
 // ---- queries ----
 
+namespace {
+btVector3 InBox(const Obb& box, const btVector3& world) {
+    Vec3 d = FromBt(world) - box.center;
+    return {Dot(d, box.axis[0]), Dot(d, box.axis[1]), Dot(d, box.axis[2])};
+}
+btVector3 OutOfBox(const Obb& box, const btVector3& local) {
+    return ToBt(box.axis[0] * local.x() + box.axis[1] * local.y() + box.axis[2] * local.z());
+}
+} // namespace
+
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
     SyncTransforms();
     float len = direction.Length();
@@ -659,15 +776,44 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
     ClosestRay cb(from, to);
     ShapeCasts::Ray(*dynamics_, from, to, cb);
-    if (!cb.hasHit()) return false;
-    Collider* c = ColliderOf(cb.m_collisionObject, cb.child);
+    Collider* c = cb.hasHit() ? ColliderOf(cb.m_collisionObject, cb.child) : nullptr;
+    float closest = c ? cb.m_closestHitFraction : 1;
+    btVector3 point = cb.m_hitPointWorld, normal = cb.m_hitNormalWorld;
+    // Moved solids kept out of Bullet, along the ray up to what Bullet hit.
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    broadphase_.Along(FromBt(from), FromBt(to), 0, [&](Collider& s) {
+        if (!s.dormant_) return closest;
+        s.RefreshBox();
+        btScalar f;
+        btVector3 n;
+        if (s.kind_ == ColliderKind::Box) {
+            if (!ShapeCasts::RayBox(InBox(s.box_, from), InBox(s.box_, to), ToBt(s.box_.half), f, n))
+                return closest;
+            n = OutOfBox(s.box_, n);
+        } else {
+            ClosestRay one(from, to);
+            s.object_->setWorldTransform(ColliderPose(s));
+            btCollisionWorld::rayTestSingle(fromT, toT, s.object_.get(), s.shape_.get(),
+                                            s.object_->getWorldTransform(), one);
+            if (!one.hasHit()) return closest;
+            f = one.m_closestHitFraction;
+            n = one.m_hitNormalWorld;
+        }
+        if (f < closest) {
+            closest = f;
+            c = &s;
+            point = from.lerp(to, f);
+            normal = n;
+        }
+        return closest;
+    });
     if (!c) return false;
     hit.collider = c;
     hit.gameObject = c->gameObject();
     hit.rigidbody = c->attached_;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal.normalized());
+    hit.distance = closest * dist;
     return true;
 }
 
@@ -679,15 +825,47 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float m
     btVector3 from = ToBt(origin), to = ToBt(origin + direction / len * dist);
     ClosestSweep cb(from, to);
     ShapeCasts::Sphere(*dynamics_, radius, from, to, cb);
-    if (!cb.hasHit()) return false;
-    Collider* c = ColliderOf(cb.m_hitCollisionObject, cb.child);
+    Collider* c = cb.hasHit() ? ColliderOf(cb.m_hitCollisionObject, cb.child) : nullptr;
+    float closest = c ? cb.m_closestHitFraction : 1;
+    btVector3 point = cb.m_hitPointWorld, normal = cb.m_hitNormalWorld;
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    broadphase_.Along(FromBt(from), FromBt(to), radius, [&](Collider& s) {
+        if (!s.dormant_) return closest;
+        s.RefreshBox();
+        btScalar f;
+        btVector3 n, p;
+        if (s.kind_ == ColliderKind::Box) {
+            if (!ShapeCasts::SphereBox(InBox(s.box_, from), InBox(s.box_, to), radius, ToBt(s.box_.half), f,
+                                       n, p))
+                return closest;
+            n = OutOfBox(s.box_, n);
+            p = OutOfBox(s.box_, p) + ToBt(s.box_.center);
+        } else {
+            btSphereShape ball(radius);
+            ClosestSweep one(from, to);
+            s.object_->setWorldTransform(ColliderPose(s));
+            btCollisionWorld::objectQuerySingle(&ball, fromT, toT, s.object_.get(), s.shape_.get(),
+                                                s.object_->getWorldTransform(), one, 0);
+            if (!one.hasHit()) return closest;
+            f = one.m_closestHitFraction;
+            n = one.m_hitNormalWorld;
+            p = one.m_hitPointWorld;
+        }
+        if (f < closest) {
+            closest = f;
+            c = &s;
+            point = p;
+            normal = n;
+        }
+        return closest;
+    });
     if (!c) return false;
     hit.collider = c;
     hit.gameObject = c->gameObject();
     hit.rigidbody = c->attached_;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal.normalized());
+    hit.distance = closest * dist;
     return true;
 }
 
@@ -720,8 +898,14 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::
     cb.probe = &probe;
     cb.out = &out;
     dynamics_->contactTest(&probe, cb);
+    // Moved solids kept out of Bullet, tested one by one where they are.
+    Obb q = Obb::From(center, rotation, half);
+    broadphase_.Overlapping(q.Bounds(), [&](Collider& s) {
+        if (!s.dormant_) return;
+        s.object_->setWorldTransform(ColliderPose(s));
+        dynamics_->contactPairTest(&probe, s.object_.get(), cb);
+    });
     if (includeTriggers) {
-        Obb q = Obb::From(center, rotation, half);
         for (Collider* t : triggers_) {
             t->RefreshBox();
             if (t->kind_ == ColliderKind::Sphere ? SphereOverlaps(t->box_.center, t->box_.half.x, q)

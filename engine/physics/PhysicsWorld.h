@@ -29,7 +29,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -63,10 +63,13 @@ public:
     size_t BodyCount() const { return bodies_.size(); }
     size_t TriggerPairCount() const { return triggerPairs_.Size(); }
     size_t ContactPairCount() const { return contactPairs_.Size(); }
+    // Moved fixed solids (traffic cars) in Bullet's world now, and how many times one went in.
+    size_t SimulatedMoverCount() const { return awakeMovers_.size(); }
+    uint64_t MoverWakes() const { return wakes_; }
     // Grid cell of the trigger tests, metres (about the size of a trigger zone).
     void SetTriggerCellSize(float metres) { broadphase_.SetCellSize(metres); }
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
     struct ObjectLink;
@@ -98,6 +101,9 @@ private:
     void SyncBody(Rigidbody& rb);
     void SyncSolid(Collider& c);
 
+    void UpdateMovers();
+    void Wake(Collider& c);
+    void Sleep(Collider& c);
     void MarkSweeps();
     void WriteBack();
     void FindTriggers();
@@ -110,6 +116,7 @@ private:
                      const PairTracker* live = nullptr, uint64_t key = 0);
     static void DeliverTo(GameObject* go, Collider& other, Hook hook, const PairTracker* live, uint64_t key);
     static GameObject* BodyObject(const Collider& c);
+    static bool WantsStay(const GameObject* go);
     void DeliverExits(const std::vector<PhysicsEvent>& exits, Hook hook, const Collider& leaving,
                       GameObject* leavingBody);
 
@@ -128,6 +135,14 @@ private:
     std::unordered_map<GameObject*, std::unique_ptr<ObjectLink>> links_;
     std::vector<ObjectLink*> dirty_;
     std::vector<Rigidbody*> teleported_;
+    std::vector<Collider*> awakeMovers_; // moved fixed solids now in Bullet's world
+    struct Probe {
+        Aabb box;    // a dynamic body's bounds
+        float ahead; // the way it goes in a short look ahead
+    };
+    std::vector<Probe> probes_;
+    std::vector<Collider*> wakeList_;
+    uint64_t wakes_ = 0;
     std::vector<std::pair<btActionInterface*, std::function<void()>>> actions_;
 
     TriggerBroadphase broadphase_;

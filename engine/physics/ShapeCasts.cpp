@@ -91,7 +91,7 @@ void WalkNearestFirst(const btDbvtBroadphase& dbvt, const btVector3& from, const
     };
     thread_local std::vector<std::pair<const btDbvtNode*, btScalar>> stack;
     for (const btDbvt& tree : dbvt.m_sets) {
-        btScalar t;
+        btScalar t = 0;
         if (!tree.m_root || !enter(tree.m_root, t)) continue;
         stack.clear();
         stack.push_back({tree.m_root, t});
@@ -105,7 +105,7 @@ void WalkNearestFirst(const btDbvtBroadphase& dbvt, const btVector3& from, const
                     static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
                 continue;
             }
-            btScalar t0, t1;
+            btScalar t0 = 0, t1 = 0; // read only where enter() set them; zero for the compiler
             bool in0 = enter(node->childs[0], t0), in1 = enter(node->childs[1], t1);
             // The nearer child goes on top.
             if (in0 && in1 && t0 < t1) {

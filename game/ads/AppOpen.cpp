@@ -34,23 +34,16 @@ void AppOpen::OnApplicationPause(bool paused) {
 }
 
 void AppOpen::LoadAd() {
-    if (AdUnitID.empty()) return;
-    if (AdCount < 0 || AdCount >= int(AdUnitID.size())) AdCount = 0;
-    AdView = nullptr;
-    AdLoading = true;
+    if (!adrotation::BeginFullScreen(*this)) return;
     AdsRuntime& runtime = AdsRuntime::Get();
     kits::AdRequest request = runtime.NewRequest();
-    const std::uint64_t load = ++loadSerial_;
-    runtime.Network().LoadAppOpen(AdUnitID[size_t(AdCount)], request, kits::ScreenOrientation::Landscape,
-                                  life_.Guard([this, load](std::shared_ptr<kits::AppOpenAd> ad,
-                                                           std::optional<kits::LoadAdError> error) {
-                                      OnLoaded(load, std::move(ad), std::move(error));
+    runtime.Network().LoadAppOpen(adrotation::CurrentId(*this), request, kits::ScreenOrientation::Landscape,
+                                  loads_.Next<kits::AppOpenAd>(life_, [this](auto ad, auto error) {
+                                      OnLoaded(std::move(ad), std::move(error));
                                   }));
 }
 
-void AppOpen::OnLoaded(std::uint64_t load, std::shared_ptr<kits::AppOpenAd> ad,
-                       std::optional<kits::LoadAdError>) {
-    if (load != loadSerial_) return;
+void AppOpen::OnLoaded(std::shared_ptr<kits::AppOpenAd> ad, std::optional<kits::LoadAdError>) {
     if (ad) {
         AdView = std::move(ad);
         AdView->FullScreenContentClosed().Attach(life_.Guard([this] { ShowBannerOnClose(); }));
@@ -59,13 +52,7 @@ void AppOpen::OnLoaded(std::uint64_t load, std::shared_ptr<kits::AppOpenAd> ad,
             life_.Guard([this](const kits::AdError&) { ShowBannerOnClose(); }));
         return;
     }
-    if (AdCount < int(AdUnitID.size()) - 1) {
-        ++AdCount;
-        LoadAd();
-    } else {
-        AdLoading = false;
-        AdCount = 0;
-    }
+    adrotation::TryNextId(*this);
 }
 
 void AppOpen::ShowAd() {
@@ -77,10 +64,7 @@ void AppOpen::ShowAd() {
         }
         StartShowDelayedAd();
     }
-    if (!AdLoading) {
-        AdCount = 0;
-        Invoke("LoadAd", kReloadDelay);
-    }
+    adrotation::RestartAfterShow(*this, [this] { Invoke("LoadAd", kReloadDelay); });
 }
 
 Routine AppOpen::ShowDelayedAd() {
@@ -115,9 +99,7 @@ bool AppOpen::isDealayCompleteForAds() {
 }
 
 CV_REGISTER_CLASS(AppOpen) {
-    r.Getter("AdView", [](AppOpen& u) { return u.AdView ? Value(u.AdView->GetAdUnitId()) : Value(); });
-    r.Field("AdUnitID", &AppOpen::AdUnitID).Field("AdCount", &AppOpen::AdCount);
-    r.Field("AdLoading", &AppOpen::AdLoading);
+    adrotation::RegisterFullScreenFields(r);
     r.Static("Time1ForAds", &AppOpen::Time1ForAds);
     r.Getter("IsAdAvailable", [](AppOpen& u) { return u.IsAdAvailable(); });
     r.Op("LoadAd", &AppOpen::LoadAd).Op("ShowAd", &AppOpen::ShowAd);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/ads/AdRotation.h"
 #include "game/ads/LifeToken.h"
 #include "kits/adnetwork/AppOpenAd.h"
 
@@ -43,10 +44,9 @@ class AppOpen : public Behaviour {
     bool isDealayCompleteForAds();
 
   private:
-    void OnLoaded(std::uint64_t load, std::shared_ptr<kits::AppOpenAd> ad,
-                  std::optional<kits::LoadAdError> error);
+    void OnLoaded(std::shared_ptr<kits::AppOpenAd> ad, std::optional<kits::LoadAdError> error);
 
-    std::uint64_t loadSerial_ = 0;
+    adrotation::LoadSerial loads_;
     LifeToken life_;
 };
 

@@ -28,15 +28,13 @@ void BannerAd::DetachHandlers() {
 }
 
 void BannerAd::LoadAd() {
-    if (AdUnitID.empty()) return;
-    if (AdCount < 0 || AdCount >= int(AdUnitID.size())) AdCount = 0;
-    AdLoading = true;
+    if (!adrotation::Begin(*this)) return;
     if (AdView) {
         DetachHandlers();
         AdView->Destroy();
     }
     AdsRuntime& runtime = AdsRuntime::Get();
-    AdView = runtime.Network().CreateBannerView(AdUnitID[size_t(AdCount)], BannerSize, BannerPos);
+    AdView = runtime.Network().CreateBannerView(adrotation::CurrentId(*this), BannerSize, BannerPos);
     failedHandler_ = AdView->LoadFailed().Attach(
         life_.Guard([this](const kits::LoadAdError& error) { AdFailedtoLoad(error); }));
     loadedHandler_ = AdView->Loaded().Attach(life_.Guard([this] { AdLoaded(); }));
@@ -50,16 +48,10 @@ void BannerAd::AdLoaded() {
 }
 
 void BannerAd::AdFailedtoLoad(LoadErrorValue) {
-    if (AdCount < int(AdUnitID.size()) - 1) {
-        ++AdCount;
-        LoadAd();
-        return;
-    }
+    if (adrotation::TryNextId(*this)) return;
     // The failed view stays in AdView until the next load replaces it.
     if (AdView && failedHandler_) AdView->LoadFailed().Detach(failedHandler_);
     failedHandler_ = 0;
-    AdLoading = false;
-    AdCount = 0;
 }
 
 void BannerAd::HideAd() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ads/AdRotation.h"
 #include "game/ads/LifeToken.h"
 #include "game/ads/SdkValues.h"
 #include "kits/adnetwork/AdEvent.h"

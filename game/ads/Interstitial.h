@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ads/AdRotation.h"
 #include "game/ads/LifeToken.h"
 #include "kits/adnetwork/InterstitialAd.h"
 
@@ -26,10 +27,9 @@ class Interstitial : public Behaviour {
     void ShowAd();
 
   private:
-    void OnLoaded(std::uint64_t load, std::shared_ptr<kits::InterstitialAd> ad,
-                  std::optional<kits::LoadAdError> error);
+    void OnLoaded(std::shared_ptr<kits::InterstitialAd> ad, std::optional<kits::LoadAdError> error);
 
-    std::uint64_t loadSerial_ = 0; // a newer load makes an older one's result stale
+    adrotation::LoadSerial loads_;
     LifeToken life_;
 };
 

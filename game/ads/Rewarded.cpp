@@ -13,38 +13,24 @@ void Rewarded::Update() {
 }
 
 void Rewarded::LoadAd() {
-    if (AdUnitID.empty()) return;
-    if (AdCount < 0 || AdCount >= int(AdUnitID.size())) AdCount = 0;
-    AdView = nullptr;
-    AdLoading = true;
+    if (!adrotation::BeginFullScreen(*this)) return;
     AdsRuntime& runtime = AdsRuntime::Get();
     kits::AdRequest request = runtime.NewRequest();
     // The rewarded unit writes the interstitial's text.
-    AdsManagerWrapper::LogThrough("interstitial Loading ID Number" + std::to_string(AdCount));
-    const std::uint64_t load = ++loadSerial_;
-    runtime.Network().LoadRewarded(AdUnitID[size_t(AdCount)], request,
-                                   life_.Guard([this, load](std::shared_ptr<kits::RewardedAd> ad,
-                                                            std::optional<kits::LoadAdError> error) {
-                                       OnLoaded(load, std::move(ad), std::move(error));
+    adrotation::LogInterstitialLoading(AdCount);
+    runtime.Network().LoadRewarded(adrotation::CurrentId(*this), request,
+                                   loads_.Next<kits::RewardedAd>(life_, [this](auto ad, auto error) {
+                                       OnLoaded(std::move(ad), std::move(error));
                                    }));
 }
 
-void Rewarded::OnLoaded(std::uint64_t load, std::shared_ptr<kits::RewardedAd> ad,
-                        std::optional<kits::LoadAdError> error) {
-    if (load != loadSerial_) return;
+void Rewarded::OnLoaded(std::shared_ptr<kits::RewardedAd> ad, std::optional<kits::LoadAdError> error) {
     if (ad) {
         AdView = std::move(ad);
         return;
     }
-    AdsManagerWrapper::LogThrough("interstitial failed Loading ID Number" + std::to_string(AdCount) +
-                                  (error ? error->GetMessage() : std::string()));
-    if (AdCount < int(AdUnitID.size()) - 1) {
-        ++AdCount;
-        LoadAd();
-    } else {
-        AdLoading = false;
-        AdCount = 0;
-    }
+    adrotation::LogInterstitialLoadFailed(AdCount, error);
+    adrotation::TryNextId(*this);
 }
 
 void Rewarded::ShowAd(std::function<void()> _Reward) {
@@ -55,16 +41,11 @@ void Rewarded::ShowAd(std::function<void()> _Reward) {
         // Runs on the SDK's thread: only the shared flag is touched there.
         AdView->Show([flag = rewardFlag_](const kits::Reward&) { flag->store(true); });
     }
-    if (!AdLoading) {
-        AdCount = 0;
-        LoadAd();
-    }
+    adrotation::RestartAfterShow(*this);
 }
 
 CV_REGISTER_CLASS(Rewarded) {
-    r.Getter("AdView", [](Rewarded& u) { return u.AdView ? Value(u.AdView->GetAdUnitId()) : Value(); });
-    r.Field("AdUnitID", &Rewarded::AdUnitID).Field("AdCount", &Rewarded::AdCount);
-    r.Field("AdLoading", &Rewarded::AdLoading);
+    adrotation::RegisterFullScreenFields(r);
     r.Property<bool>(
         "isRewarded", [](Rewarded& u) { return u.isRewarded(); },
         [](Rewarded& u, bool v) { u.SetIsRewarded(v); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ads/AdRotation.h"
 #include "game/ads/LifeToken.h"
 #include "kits/adnetwork/RewardedAd.h"
 
@@ -34,12 +35,11 @@ class Rewarded : public Behaviour {
     void ShowAd(std::function<void()> _Reward);
 
   private:
-    void OnLoaded(std::uint64_t load, std::shared_ptr<kits::RewardedAd> ad,
-                  std::optional<kits::LoadAdError> error);
+    void OnLoaded(std::shared_ptr<kits::RewardedAd> ad, std::optional<kits::LoadAdError> error);
 
     // Shared with the SDK's reward callback, which may run after this unit is gone.
     std::shared_ptr<std::atomic<bool>> rewardFlag_ = std::make_shared<std::atomic<bool>>(false);
-    std::uint64_t loadSerial_ = 0;
+    adrotation::LoadSerial loads_;
     LifeToken life_;
 };
 

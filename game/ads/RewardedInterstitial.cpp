@@ -13,40 +13,27 @@ void RewardedInterstitial::Update() {
 }
 
 void RewardedInterstitial::LoadAd() {
-    if (AdUnitID.empty()) return;
-    if (AdCount < 0 || AdCount >= int(AdUnitID.size())) AdCount = 0;
-    AdView = nullptr;
-    AdLoading = true;
+    if (!adrotation::BeginFullScreen(*this)) return;
     AdsRuntime& runtime = AdsRuntime::Get();
     kits::AdRequest request = runtime.NewRequest();
-    const std::uint64_t load = ++loadSerial_;
     runtime.Network().LoadRewardedInterstitial(
-        AdUnitID[size_t(AdCount)], request,
-        life_.Guard([this, load](std::shared_ptr<kits::RewardedInterstitialAd> ad,
-                                 std::optional<kits::LoadAdError> error) {
-            OnLoaded(load, std::move(ad), std::move(error));
-        }));
+        adrotation::CurrentId(*this), request,
+        loads_.Next<kits::RewardedInterstitialAd>(
+            life_, [this](auto ad, auto error) { OnLoaded(std::move(ad), std::move(error)); }));
 }
 
 void RewardedInterstitial::adLoadCallback(std::shared_ptr<kits::RewardedInterstitialAd> ad,
                                           std::optional<kits::LoadAdError> error) {
-    OnLoaded(loadSerial_, std::move(ad), std::move(error));
+    OnLoaded(std::move(ad), std::move(error));
 }
 
-void RewardedInterstitial::OnLoaded(std::uint64_t load, std::shared_ptr<kits::RewardedInterstitialAd> ad,
+void RewardedInterstitial::OnLoaded(std::shared_ptr<kits::RewardedInterstitialAd> ad,
                                     std::optional<kits::LoadAdError>) {
-    if (load != loadSerial_) return;
     if (ad) {
         AdView = std::move(ad);
         return;
     }
-    if (AdCount < int(AdUnitID.size()) - 1) {
-        ++AdCount;
-        LoadAd();
-    } else {
-        AdLoading = false;
-        AdCount = 0;
-    }
+    adrotation::TryNextId(*this);
 }
 
 void RewardedInterstitial::ShowAd(std::function<void()> _Reward) {
@@ -58,10 +45,7 @@ void RewardedInterstitial::ShowAd(std::function<void()> _Reward) {
     } else if (!AdLoading) {
         LoadAd();
     }
-    if (!AdLoading) {
-        AdCount = 0;
-        LoadAd();
-    }
+    adrotation::RestartAfterShow(*this);
 }
 
 bool RewardedInterstitial::IsAdAvailable() {
@@ -75,10 +59,7 @@ void RewardedInterstitial::RewardedCompleted(kits::Reward) {
 }
 
 CV_REGISTER_CLASS(RewardedInterstitial) {
-    r.Getter("AdView",
-             [](RewardedInterstitial& u) { return u.AdView ? Value(u.AdView->GetAdUnitId()) : Value(); });
-    r.Field("AdUnitID", &RewardedInterstitial::AdUnitID).Field("AdCount", &RewardedInterstitial::AdCount);
-    r.Field("AdLoading", &RewardedInterstitial::AdLoading);
+    adrotation::RegisterFullScreenFields(r);
     r.Property<bool>(
         "isRewarded", [](RewardedInterstitial& u) { return u.isRewarded(); },
         [](RewardedInterstitial& u, bool v) { u.SetIsRewarded(v); });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/ads/AdRotation.h"
 #include "game/ads/LifeToken.h"
 #include "kits/adnetwork/Reward.h"
 #include "kits/adnetwork/RewardedInterstitialAd.h"
@@ -39,11 +40,10 @@ class RewardedInterstitial : public Behaviour {
                         std::optional<kits::LoadAdError> error);
 
   private:
-    void OnLoaded(std::uint64_t load, std::shared_ptr<kits::RewardedInterstitialAd> ad,
-                  std::optional<kits::LoadAdError> error);
+    void OnLoaded(std::shared_ptr<kits::RewardedInterstitialAd> ad, std::optional<kits::LoadAdError> error);
 
     std::shared_ptr<std::atomic<bool>> rewardFlag_ = std::make_shared<std::atomic<bool>>(false);
-    std::uint64_t loadSerial_ = 0;
+    adrotation::LoadSerial loads_;
     LifeToken life_;
 };
 

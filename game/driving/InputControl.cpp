@@ -24,26 +24,18 @@ float InputControl::AccelerateInput(float input) const {
 
 void InputControl::Dpad(float axis, bool& posHold, bool& negHold, bool& posPress, bool& negPress,
                         bool& posState, bool& negState) {
+    // The held side presses only on its first frame; the other side lets go (its press flag is left as is).
+    auto hold = [](bool& held, bool& press, bool& state, bool& otherHeld, bool& otherState) {
+        held = true;
+        otherHeld = false;
+        otherState = false;
+        press = !state;
+        state = true;
+    };
     if (axis > 0) {
-        posHold = true;
-        negHold = false;
-        negState = false;
-        if (!posState) {
-            posPress = true;
-            posState = true;
-        } else {
-            posPress = false;
-        }
+        hold(posHold, posPress, posState, negHold, negState);
     } else if (axis < 0) {
-        negHold = true;
-        posHold = false;
-        posState = false;
-        if (!negState) {
-            negPress = true;
-            negState = true;
-        } else {
-            negPress = false;
-        }
+        hold(negHold, negPress, negState, posHold, posState);
     } else {
         posHold = negHold = posPress = negPress = posState = negState = false;
     }

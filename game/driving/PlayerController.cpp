@@ -8,15 +8,11 @@
 #include "engine/input/Input.h"
 #include "game/mission/BrakeLights.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/ObjectLinks.h"
 #include "kits/steeringwheel/SteeringWheel.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace cv {
-namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-} // namespace
 
 void PlayerController::ReadVehicle() {
     GamePlay* gp = game_play ? game_play->GetComponent<GamePlay>() : nullptr;

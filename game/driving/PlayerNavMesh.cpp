@@ -5,23 +5,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "game/driving/AimRay.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
 
 namespace cv {
 
 void PlayerNavMesh::Update() {
-    flag_01 = flag_02 = false;
-    if (!cam) return;
-    Ray ray = cam->ViewportPointToRay(0.5f, 0.5f);
-    RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, Physics::kMaxDistance, hit)) return;
-    if (hit.collider->CompareTag("gang"))
-        flag_01 = true;
-    else if (hit.collider->CompareTag("gang2"))
-        flag_02 = true;
+    const AimedGroup aimed = AimThrough(cam);
+    flag_01 = aimed == AimedGroup::First;
+    flag_02 = aimed == AimedGroup::Second;
 }
 
 void PlayerNavMesh::playerMeshTargetSet() {

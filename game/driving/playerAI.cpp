@@ -5,20 +5,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/driving/AimRay.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/ObjectLinks.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace cv {
 namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
 NavMeshManager* GangsterAt(GameObject* group, int i) {
-    GameObject* g = group ? group->Child(i) : nullptr;
+    GameObject* g = ChildOf(group, i);
     return g ? g->GetComponent<NavMeshManager>() : nullptr;
 }
 } // namespace
@@ -26,15 +23,9 @@ NavMeshManager* GangsterAt(GameObject* group, int i) {
 void playerAI::Update() {
     GamePlay* gp = Game_Manager ? Game_Manager->GetComponent<GamePlay>() : nullptr;
     if (gp && gp->LevelTarget) target = gp->LevelTarget;
-    flag_01 = flag_02 = false;
-    if (!cam) return;
-    Ray ray = cam->ViewportPointToRay(0.5f, 0.5f);
-    RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, Physics::kMaxDistance, hit)) return;
-    if (hit.collider->CompareTag("gang"))
-        flag_01 = true;
-    else if (hit.collider->CompareTag("gang2"))
-        flag_02 = true;
+    const AimedGroup aimed = AimThrough(cam);
+    flag_01 = aimed == AimedGroup::First;
+    flag_02 = aimed == AimedGroup::Second;
 }
 
 void playerAI::CarSetAtAI() {

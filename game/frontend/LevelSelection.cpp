@@ -9,20 +9,12 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "game/frontend/Volumes.h"
+#include "game/mission/ObjectLinks.h"
 
 namespace cv {
 
 int LevelSelection::Level_Index = 0;
-
-namespace {
-void SetChildActive(GameObject* go, int i, bool on) {
-    if (!go) return;
-    if (GameObject* c = go->Child(i)) c->SetActive(on);
-}
-void SetVolume(AudioSource* a, float v) {
-    if (a) a->SetVolume(v);
-}
-} // namespace
 
 void LevelSelection::Start() {
     Time::SetTimeScale(1);
@@ -46,22 +38,22 @@ void LevelSelection::LevelActivate() {
         GameObject* entry = Levels[size_t(i)];
         if (Prefs::GetInt("level" + std::to_string(i), 0) == 1) {
             n_num = i;
-            SetChildActive(entry, 1, false);
-            SetChildActive(entry, 2, false);
+            ShowChild(entry, 1, false);
+            ShowChild(entry, 2, false);
         } else if (i == n_num + 1) {
             // The level right after the last unlocked one keeps its video offer as the scene shows it.
-            SetChildActive(entry, 2, false);
+            ShowChild(entry, 2, false);
         } else {
-            SetChildActive(entry, 1, false);
-            SetChildActive(entry, 2, true);
+            ShowChild(entry, 1, false);
+            ShowChild(entry, 2, true);
         }
     }
 }
 
 void LevelSelection::LevelSelected(int num) {
     Level_Index = num;
-    SetChildActive(Panel, 0, false);
-    SetChildActive(Panel, 1, true);
+    ShowChild(Panel, 0, false);
+    ShowChild(Panel, 1, true);
     flag = true;
 }
 
@@ -75,14 +67,14 @@ void LevelSelection::BackBtn() {
 }
 
 void LevelSelection::GetSounds() {
-    if (Prefs::GetInt("FirstCycle", 0) != 0) {
-        SetVolume(MusicSource, Prefs::GetFloat("music", 0.0f));
-        SetVolume(SoundSource, Prefs::GetFloat("sound", 0.0f));
+    if (volumes::ChosenByPlayer()) {
+        SetVolume(MusicSource, volumes::Saved(volumes::kMusic));
+        SetVolume(SoundSource, volumes::Saved(volumes::kSound));
     } else {
         SetVolume(MusicSource, 1);
         SetVolume(SoundSource, 1);
-        Prefs::SetFloat("music", 1.0f);
-        Prefs::SetFloat("sound", 1.0f);
+        volumes::Save(volumes::kMusic, 1);
+        volumes::Save(volumes::kSound, 1);
     }
 }
 

@@ -2,32 +2,18 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
-#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Helpers.h"
-#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Slider.h"
 #include "game/frontend/AdsBridge.h"
+#include "game/frontend/Volumes.h"
+#include "game/mission/ObjectLinks.h"
 #include "game/scenes/GameContent.h"
 
 namespace cv {
-namespace {
-void SetActive(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-void SetVolume(AudioSource* a, float v) {
-    if (a) a->SetVolume(v);
-}
-void SetSlider(Slider* s, float v) {
-    if (s) s->SetValue(v);
-}
-float SliderValue(const Slider* s) {
-    return s ? s->GetValue() : 0.0f;
-}
-} // namespace
 
 void MainManager::Start() {
     // A level may have left the game paused.
@@ -47,17 +33,17 @@ void MainManager::PlayGame() {
 }
 
 void MainManager::BtnEvent(int num) {
-    SetActive(Screens, true);
+    Show(Screens, true);
     if (num != 0 && num != 1) return;
-    SetActive(MainPanel, false);
+    Show(MainPanel, false);
     if (Screens && num < Screens->ChildCount()) Screens->Child(num)->SetActive(true);
     if (num == 1) frontend::ShowInterstitial();
 }
 
 void MainManager::CrossBtn(GameObject* obj) {
-    SetActive(Screens, false);
-    SetActive(MainPanel, true);
-    SetActive(obj, false);
+    Show(Screens, false);
+    Show(MainPanel, true);
+    Show(obj, false);
 }
 
 void MainManager::ExitGame() {
@@ -83,37 +69,33 @@ void MainManager::MoreAppslink() {
 }
 
 void MainManager::GetSounds() {
-    if (Prefs::GetInt("FirstCycle", 0) != 0) {
-        float music = Prefs::GetFloat("music", 0.0f);
+    if (volumes::ChosenByPlayer()) {
+        float music = volumes::Saved(volumes::kMusic);
         SetSlider(MusicSlider, music);
         SetVolume(MusicSource, music);
-        float sound = Prefs::GetFloat("sound", 0.0f);
+        float sound = volumes::Saved(volumes::kSound);
         SetVolume(SoundSource, sound);
         SetSlider(SoundSlider, sound);
     } else {
         SetSlider(MusicSlider, 1);
         SetVolume(MusicSource, 1);
-        Prefs::SetFloat("music", 1.0f);
+        volumes::Save(volumes::kMusic, 1);
         SetSlider(SoundSlider, 1);
         SetVolume(SoundSource, 1);
-        Prefs::SetFloat("sound", 1.0f);
+        volumes::Save(volumes::kSound, 1);
     }
 }
 
 void MainManager::SetMusic() {
-    float v = SliderValue(MusicSlider);
-    Log::Info("Value " + Str(v));
-    Prefs::SetInt("FirstCycle", 1);
+    const float v = volumes::FromMovedSlider(MusicSlider);
     SetVolume(MusicSource, v);
-    Prefs::SetFloat("music", v);
+    volumes::Save(volumes::kMusic, v);
 }
 
 void MainManager::SetSound() {
-    float v = SliderValue(SoundSlider);
-    Log::Info("Value " + Str(v));
-    Prefs::SetInt("FirstCycle", 1);
+    const float v = volumes::FromMovedSlider(SoundSlider);
     SetVolume(SoundSource, v);
-    Prefs::SetFloat("sound", v);
+    volumes::Save(volumes::kSound, v);
 }
 
 CV_REGISTER_CLASS(MainManager) {

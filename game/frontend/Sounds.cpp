@@ -1,23 +1,13 @@
 #include "game/frontend/Sounds.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Slider.h"
+#include "game/frontend/Volumes.h"
 #include "game/mission/GamePlay.h"
 
 namespace cv {
-namespace {
-void SetVolume(AudioSource* a, float v) {
-    if (a) a->SetVolume(v);
-}
-void SetSlider(Slider* s, float v) {
-    if (s) s->SetValue(v);
-}
-} // namespace
 
 void Sounds::Start() {
     GamePlay* play = gameObject()->GetComponent<GamePlay>();
@@ -35,12 +25,12 @@ AudioSource* Sounds::VanSound() const {
 }
 
 void Sounds::GetSounds() {
-    if (Prefs::GetInt("FirstCycle", 0) != 0) {
-        float music = Prefs::GetFloat("music", 0.0f);
+    if (volumes::ChosenByPlayer()) {
+        float music = volumes::Saved(volumes::kMusic);
         SetSlider(MusicSlider, music);
         SetVolume(MusicSource, music);
         MusicLevelCompleteFailed(music);
-        float sound = Prefs::GetFloat("sound", 0.0f);
+        float sound = volumes::Saved(volumes::kSound);
         SetVolume(GunSound, sound);
         if (AudioSource* van = VanSound()) van->mute = sound < kVanSoundThreshold;
         SetVolume(SoundSource, sound);
@@ -48,33 +38,29 @@ void Sounds::GetSounds() {
     } else {
         SetSlider(MusicSlider, 1);
         SetVolume(MusicSource, 1);
-        Prefs::SetFloat("music", 1.0f);
+        volumes::Save(volumes::kMusic, 1);
         MusicLevelCompleteFailed(1);
         SetVolume(GunSound, 1);
         SetSlider(SoundSlider, 1);
         SetVolume(SoundSource, 1);
         SetVolume(VanSound(), 1);
-        Prefs::SetFloat("sound", 1.0f);
+        volumes::Save(volumes::kSound, 1);
     }
 }
 
 void Sounds::SetMusic() {
-    float v = MusicSlider ? MusicSlider->GetValue() : 0.0f;
-    Log::Info("Value " + Str(v));
-    Prefs::SetInt("FirstCycle", 1);
+    const float v = volumes::FromMovedSlider(MusicSlider);
     SetVolume(MusicSource, v);
     MusicLevelCompleteFailed(v);
-    Prefs::SetFloat("music", v);
+    volumes::Save(volumes::kMusic, v);
 }
 
 void Sounds::SetSound() {
-    float v = SoundSlider ? SoundSlider->GetValue() : 0.0f;
-    Log::Info("Value " + Str(v));
-    Prefs::SetInt("FirstCycle", 1);
+    const float v = volumes::FromMovedSlider(SoundSlider);
     SetVolume(SoundSource, v);
     if (AudioSource* van = VanSound()) van->mute = v < kVanSoundThreshold;
     SetVolume(GunSound, v);
-    Prefs::SetFloat("sound", v);
+    volumes::Save(volumes::kSound, v);
 }
 
 void Sounds::MusicLevelCompleteFailed(float val) {

@@ -6,16 +6,9 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "game/mission/MissionKits.h"
+#include "game/mission/ObjectLinks.h"
 
 namespace cv {
-namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-GameObject* ChildOf(GameObject* go, int i) {
-    return go ? go->Child(i) : nullptr;
-}
-} // namespace
 
 GameObject* GameManager::LevelObject() const {
     return ChildOf(Levels, level_num);

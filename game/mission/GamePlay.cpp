@@ -8,18 +8,11 @@
 #include "engine/nav/NavAgent.h"
 #include "game/mission/MissionBridge.h"
 #include "game/mission/MissionKits.h"
+#include "game/mission/ObjectLinks.h"
 #include "game/mission/UIManager.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace cv {
-namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-GameObject* ChildOf(GameObject* go, int i) {
-    return go ? go->Child(i) : nullptr;
-}
-} // namespace
 
 GameObject* GamePlay::LevelObject() const {
     return ChildOf(Levels, level_index);

@@ -7,8 +7,18 @@
 
 namespace cv {
 
+namespace {
+const std::string kPlayer = "Player", kTraffic = "traffic";
+} // namespace
+
 bool StopVehicles::StopsTraffic(const GameObject& body) {
-    return body.CompareTag("Player") || body.CompareTag("traffic");
+    return body.CompareTag(kPlayer) || body.CompareTag(kTraffic);
+}
+
+void StopVehicles::Awake() {
+    // The zone's trigger tests only the bodies that can stop the car.
+    for (Collider* c : gameObject()->GetComponents<Collider>())
+        if (c->IsTrigger()) c->SetReportedTags({kPlayer, kTraffic});
 }
 
 void StopVehicles::OnTriggerEnter(Collider& other) {

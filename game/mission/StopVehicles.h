@@ -11,6 +11,7 @@ class StopVehicles : public Behaviour {
   public:
     PathFollower* sp = nullptr;
 
+    void Awake() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 

@@ -8,13 +8,11 @@
 #include "engine/ui/Image.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionKits.h"
+#include "game/mission/ObjectLinks.h"
 #include "game/mission/UIManager.h"
 
 namespace cv {
 namespace {
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
 UIManager* ScreensOf(GamePlay* game) {
     return game && game->UI_Manager ? game->UI_Manager->GetComponent<UIManager>() : nullptr;
 }

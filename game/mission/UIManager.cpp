@@ -14,6 +14,7 @@
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionBridge.h"
 #include "game/mission/MissionKits.h"
+#include "game/mission/ObjectLinks.h"
 #include "game/mission/Timer.h"
 #include "game/scenes/GameContent.h"
 #include "kits/vehicle/VehicleController.h"
@@ -24,16 +25,10 @@ float UIManager::health_01 = 0;
 float UIManager::health_02 = 0;
 
 namespace {
-constexpr int kMenuScene = 1;
-constexpr int kLevelSelectScene = 2;
-constexpr int kGameplayScene = 3;
+constexpr int kSceneMenu = 1;
+constexpr int kSceneLevelSelect = 2;
+constexpr int kSceneGameplay = 3;
 
-void Show(GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-GameObject* ChildOf(GameObject* go, int i) {
-    return go ? go->Child(i) : nullptr;
-}
 bool HidesHealthBarWhileDriving(int level) {
     return level == 0 || level == 2;
 }
@@ -172,20 +167,20 @@ void UIManager::RateUsLink() {
 
 void UIManager::Home() {
     Time::SetTimeScale(1);
-    SceneManager::LoadScene(kMenuScene);
+    SceneManager::LoadScene(kSceneMenu);
     mission::ShowInterstitial();
 }
 
 void UIManager::Retry(GameObject*) {
     Time::SetTimeScale(1);
-    SceneManager::LoadScene(kGameplayScene);
+    SceneManager::LoadScene(kSceneGameplay);
 }
 
 void UIManager::Next() {
     int level = Level();
     if (level > 8) return;
     Prefs::SetInt("level" + std::to_string(level + 1), 1);
-    SceneManager::LoadScene(kLevelSelectScene);
+    SceneManager::LoadScene(kSceneLevelSelect);
     mission::ShowInterstitial();
 }
 

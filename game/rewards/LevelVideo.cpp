@@ -6,16 +6,12 @@
 #include "engine/core/Registry.h"
 #include "game/ads/AdsManagerWrapper.h"
 #include "game/frontend/LevelSelection.h"
+#include "game/mission/ObjectLinks.h"
 #include "game/rewards/RewardLatch.h"
 
 namespace cv {
 namespace {
 constexpr int kLastLevel = 9;
-
-void SetChildActive(GameObject* entry, int child, bool on) {
-    if (!entry) return;
-    if (GameObject* c = entry->Child(child)) c->SetActive(on);
-}
 } // namespace
 
 void LevelVideo::OnWatchVideo(int num) {
@@ -36,10 +32,10 @@ void LevelVideo::OnSucess() {
     if (!selection) return;
     const auto& levels = selection->Levels;
     auto entry = [&](int n) { return n >= 0 && n < int(levels.size()) ? levels[size_t(n)] : nullptr; };
-    SetChildActive(entry(level_n), 1, false);
+    ShowChild(entry(level_n), 1, false);
     if (level_n < kLastLevel) {
-        SetChildActive(entry(level_n + 1), 1, true);
-        SetChildActive(entry(level_n + 1), 2, false);
+        ShowChild(entry(level_n + 1), 1, true);
+        ShowChild(entry(level_n + 1), 2, false);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "game/driving/playerAI.h"
 #include "game/mission/GamePlay.h"
 #include "game/scenes/GameplayRefs.h"
+#include "game/scenes/UiBuild.h"
 #include "game/scenes/content/WorldContent.h"
 #include "kits/firstperson/FPSMouseLook.h"
 #include "kits/firstperson/FPSPlayer.h"
@@ -37,20 +38,16 @@ EventTrigger* TriggerOn(GameObject* go) {
 }
 
 // A hold control: one call with `down` on press and one with `up` on release.
-void BindHold(GameObject* control, Component* target, const char* op, Value down, Value up) {
+template <class T, class Op> void BindHold(GameObject* control, T* target, Op op, Value down, Value up) {
     if (EventTrigger* t = TriggerOn(control)) {
-        t->AddBinding(EventTriggerType::PointerDown, target, op, {down});
-        t->AddBinding(EventTriggerType::PointerUp, target, op, {up});
+        uibuild::BindEvent(t, EventTriggerType::PointerDown, target, op, {down});
+        uibuild::BindEvent(t, EventTriggerType::PointerUp, target, op, {up});
     }
 }
 
-void BindClick(GameObject* control, Component* target, const char* op) {
-    if (auto* b = control ? control->GetComponent<Button>() : nullptr) b->AddClick(target, op);
-}
-
-void BindClick(GameObject* control, Component* target, const char* op, Value arg) {
+template <class T, class Op, class... Arg> void BindClick(GameObject* control, T* target, Op op, Arg... arg) {
     if (auto* b = control ? control->GetComponent<Button>() : nullptr)
-        b->AddClick(target, op, std::move(arg));
+        uibuild::BindClick(b, target, op, arg...);
 }
 
 void CarControls(GameplayRefs& g) {
@@ -63,14 +60,14 @@ void CarControls(GameplayRefs& g) {
     if (car.steeringWheel && !car.steeringWheel->GetComponent<SteeringWheel>())
         car.steeringWheel->AddComponent<SteeringWheel>();
 
-    BindHold(car.gas, pc, "throttleInput", Value(1), Value(0));
+    BindHold(car.gas, pc, &PlayerController::throttleInput, Value(1), Value(0));
     // The brake pedal holds the brakes with the brake light on while pressed.
-    BindHold(car.brake, pc, "HandBrake", Value(1), Value(0));
-    BindHold(car.left, pc, "SteerControls", Value(-1), Value(0));
-    BindHold(car.right, pc, "SteerControls", Value(1), Value(0));
-    BindClick(car.handBrakeLock, pc, "SetHandBrake", Value(true));
-    BindClick(car.handBrakeRelease, pc, "SetHandBrake", Value(false));
-    BindClick(car.gear, pc, "GearBox");
+    BindHold(car.brake, pc, &PlayerController::HandBrake, Value(1), Value(0));
+    BindHold(car.left, pc, &PlayerController::SteerControls, Value(-1), Value(0));
+    BindHold(car.right, pc, &PlayerController::SteerControls, Value(1), Value(0));
+    BindClick(car.handBrakeLock, pc, &PlayerController::SetHandBrake, Value(true));
+    BindClick(car.handBrakeRelease, pc, &PlayerController::SetHandBrake, Value(false));
+    BindClick(car.gear, pc, &PlayerController::GearBox);
     if (auto* look = car.look ? car.look->GetComponent<LookButton>() : nullptr)
         look->view = g.vehicles[content::WorldContent::VehicleForLevel(g.level)].lookCamera;
 }
@@ -103,11 +100,11 @@ void Sidearm(GameplayRefs& g, GameObject* van) {
     pistol->Game_Manager = g.gameManager;
     pistol->G_NavMesh = gang->gangsters.front().body;
     if (EventTrigger* t = TriggerOn(g.shooting.pistol)) {
-        t->AddBinding(EventTriggerType::PointerDown, pistol, "BtnShooting");
+        uibuild::BindEvent(t, EventTriggerType::PointerDown, pistol, &PlayerNavMesh::BtnShooting);
         g.shooting.pistol->SetActive(true);
     }
     // Each switch between shooting and driving sends the self-driving van on to the stage of the moment.
-    BindClick(g.shooting.controlShift, pistol, "playerMeshTargetSet");
+    BindClick(g.shooting.controlShift, pistol, &PlayerNavMesh::playerMeshTargetSet);
 
     auto* sync = g.uiManager->AddComponent<TargetHealthSync>();
     for (size_t i = 0; i < gang->gangsters.size() && i < g.shooting.gangHealthRows.size(); ++i) {
@@ -121,7 +118,7 @@ void Sidearm(GameplayRefs& g, GameObject* van) {
     }
     for (GameObject* control : {g.shooting.fire, g.shooting.pistol})
         if (EventTrigger* t = TriggerOn(control))
-            t->AddBinding(EventTriggerType::PointerDown, sync, "Refresh");
+            uibuild::BindEvent(t, EventTriggerType::PointerDown, sync, &TargetHealthSync::Refresh);
 }
 
 void Gunmen(GameplayRefs& g) {
@@ -137,7 +134,7 @@ void Gunmen(GameplayRefs& g) {
     // The fire button shoots with the gunman of the level's van.
     GameObject* van = g.vehicles[content::WorldContent::VehicleForLevel(g.level)].root;
     auto* ai = van ? van->GetComponent<playerAI>() : nullptr;
-    if (ai) BindHold(g.shooting.fire, ai, "Shooting", Value(0), Value(1));
+    if (ai) BindHold(g.shooting.fire, ai, &playerAI::Shooting, Value(0), Value(1));
     if (GamePlay::IsGunfightLevel(g.level)) Sidearm(g, van);
 }
 

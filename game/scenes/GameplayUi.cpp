@@ -163,7 +163,7 @@ void CarControls(Build& b, GameObject* canvas) {
     // Child 4: the camera views, top right beside the pause button.
     Button* cam = uibuild::MakeButton(s, c.panel, "CameraBtn", Place::At(kTopRight, {96, 96}, {-130, -18}),
                                       "btn_camera", pal::kPanelLight);
-    uibuild::BindClick(cam, b.ui, "CameraSetting");
+    uibuild::BindClick(cam, b.ui, &UIManager::CameraSetting);
     c.cameraButton = cam->gameObject();
 
     // Child 5: held, the free-look camera over the van shows and the finger turns it; above the brake.
@@ -173,8 +173,8 @@ void CarControls(Build& b, GameObject* canvas) {
     c.look = look->gameObject();
     auto* lookButton = c.look->AddComponent<LookButton>();
     auto* lookTrigger = c.look->AddComponent<EventTrigger>();
-    lookTrigger->AddBinding(EventTriggerType::PointerDown, lookButton, "Press");
-    lookTrigger->AddBinding(EventTriggerType::PointerUp, lookButton, "Release");
+    uibuild::BindEvent(lookTrigger, EventTriggerType::PointerDown, lookButton, &LookButton::Press);
+    uibuild::BindEvent(lookTrigger, EventTriggerType::PointerUp, lookButton, &LookButton::Release);
     b.ui->CarControls = c.panel;
 }
 
@@ -278,10 +278,10 @@ void TopButtons(Build& b, GameObject* canvas) {
     Scene& s = b.scene;
     Button* pause = uibuild::MakeButton(s, canvas, "PauseBtn", Place::At(kTopRight, {96, 96}, {-20, -18}),
                                         "btn_pause", pal::kPanelLight);
-    uibuild::BindClick(pause, b.ui, "PauseBtn");
+    uibuild::BindClick(pause, b.ui, &UIManager::PauseBtn);
     Button* shift = uibuild::MakeButton(s, canvas, "S_Control", Place::At(kTopRight, {110, 110}, {-20, -130}),
                                         "btn_shift", pal::kGold);
-    uibuild::BindClick(shift, b.ui, "ControlShiftiing");
+    uibuild::BindClick(shift, b.ui, &UIManager::ControlShiftiing);
     shift->gameObject()->SetActive(false);
     b.ui->S_Control = shift->gameObject();
     b.refs.shooting.controlShift = shift->gameObject();
@@ -306,7 +306,7 @@ void Screens(Build& b, GameObject* canvas) {
     ui->Obj_text = uibuild::MakeLabel(s, w, "Obj_text", "", Place::Fill({50, 60}, {50, 110}), 34, pal::kText);
     Button* close = uibuild::MakeButton(s, w, "Close", Place::At(kTopRight, {100, 100}, {-12, -12}),
                                         "btn_close", pal::kRed);
-    uibuild::BindClick(close, ui, "CrossBtn", Value(screen));
+    uibuild::BindClick(close, ui, &UIManager::CrossBtn, Value(screen));
 
     // 1: pause, with the volume sliders and the steering options.
     w = MakeScreen(s, screens, "Pause", {900, 600}, cap.paused, pal::kText, &screen);
@@ -330,21 +330,22 @@ void Screens(Build& b, GameObject* canvas) {
         uibuild::MakeImage(s, opt->gameObject(), "Selected", Place::Fill({-6, -6}, {-6, -6}),
                            "selected_frame", pal::kGold);
         uibuild::AddCaption(s, opt->gameObject(), *options[i], 24);
-        uibuild::BindClick(opt, ui, "SteeringOptions", Value(i));
+        uibuild::BindClick(opt, ui, &UIManager::SteeringOptions, Value(i));
         ui->SteeringBtns.push_back(opt->gameObject());
     }
     ui->SteerBtn = steer;
     ui->MusicSlider = music;
     ui->SoundSlider = sound;
-    uibuild::BindValueChanged(music, b.sounds, "SetMusic");
-    uibuild::BindValueChanged(sound, b.sounds, "SetSound");
+    uibuild::BindValueChanged(music, b.sounds, &Sounds::SetMusic);
+    uibuild::BindValueChanged(sound, b.sounds, &Sounds::SetSound);
     b.sounds->MusicSlider = music;
     b.sounds->SoundSlider = sound;
-    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, cap.home), ui, "Home");
-    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui, "Retry",
-                       Value(screen));
+    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, cap.home), ui,
+                       &UIManager::Home);
+    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui,
+                       &UIManager::Retry, Value(screen));
     uibuild::BindClick(LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, cap.resume), ui,
-                       "Resume", Value(screen));
+                       &UIManager::Resume, Value(screen));
 
     // 2: level failed, with the time's-up continue offer; an interstitial when it opens.
     w = MakeScreen(s, screens, "LevelFailed", {820, 520}, cap.levelFailed, pal::kRed, &screen);
@@ -352,13 +353,13 @@ void Screens(Build& b, GameObject* canvas) {
     AudioSource* failedMusic = uibuild::MakeAudio(s, screen, "Music", "music_level_failed", false, true);
     uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
                                       pal::kBlue, cap.home),
-                       ui, "Home");
+                       ui, &UIManager::Home);
     uibuild::BindClick(LabelledButton(s, w, "Retry", Place::At(kBottom, {240, 100}, {140, 40}), "btn_retry",
                                       pal::kBlue, cap.retry),
-                       ui, "Retry", Value(screen));
+                       ui, &UIManager::Retry, Value(screen));
     Button* offer = LabelledButton(s, w, "TimesUpOffer", Place::Centre({520, 130}, {0, 30}), "btn_video",
                                    pal::kOfferTint, cap.timesUpOffer, 30);
-    uibuild::BindClick(offer, b.timesUp, "Watch");
+    uibuild::BindClick(offer, b.timesUp, &TimesUpVideo::Watch);
     ui->TimesUpOffer = offer->gameObject();
 
     // 3: level complete, with the top banner while it shows and a video to support the game.
@@ -370,13 +371,16 @@ void Screens(Build& b, GameObject* canvas) {
                        TextAnchor::MiddleRight);
     ui->Time_text = uibuild::MakeLabel(s, w, "Time_text", "00:00", Place::Centre({220, 70}, {100, 20}), 44,
                                        pal::kText, TextAnchor::MiddleLeft);
-    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, cap.home), ui, "Home");
-    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui, "Retry",
-                       Value(screen));
-    uibuild::BindClick(LabelledButton(s, w, "Next", right, "btn_next", pal::kGreen, cap.next), ui, "Next");
+    uibuild::BindClick(LabelledButton(s, w, "Home", left, "btn_home", pal::kBlue, cap.home), ui,
+                       &UIManager::Home);
+    uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui,
+                       &UIManager::Retry, Value(screen));
+    uibuild::BindClick(LabelledButton(s, w, "Next", right, "btn_next", pal::kGreen, cap.next), ui,
+                       &UIManager::Next);
     Button* support = LabelledButton(s, w, "SupportVideo", Place::Centre({460, 90}, {0, -82}), "btn_video",
                                      pal::kOfferTint, cap.support, 28);
-    uibuild::BindClick(support, support->gameObject()->AddComponent<RewardedVideo>(), "showRewardedVideo");
+    uibuild::BindClick(support, support->gameObject()->AddComponent<RewardedVideo>(),
+                       &RewardedVideo::showRewardedVideo);
 
     // 4: all levels complete; half a second after it opens, the top banner and an interstitial.
     w = MakeScreen(s, screens, "AllLevelsComplete", {860, 520}, cap.allComplete, pal::kGold, &screen);
@@ -388,17 +392,17 @@ void Screens(Build& b, GameObject* canvas) {
     uibuild::MakeLabel(s, w, "Thanks", cap.thanks, Place::Centre({760, 70}, {0, -20}), 30, pal::kText);
     uibuild::BindClick(LabelledButton(s, w, "Home", Place::At(kBottom, {240, 100}, {-140, 40}), "btn_home",
                                       pal::kBlue, cap.home),
-                       ui, "Home");
+                       ui, &UIManager::Home);
     uibuild::BindClick(LabelledButton(s, w, "Retry", Place::At(kBottom, {240, 100}, {140, 40}), "btn_retry",
                                       pal::kBlue, cap.retry),
-                       ui, "Retry", Value(screen));
+                       ui, &UIManager::Retry, Value(screen));
 
     // 5: rate us, over a result screen.
     w = MakeScreen(s, screens, "RateUs", {640, 400}, cap.rateUsTitle, pal::kGold, &screen);
     uibuild::MakeLabel(s, w, "Ask", cap.rateUsAsk, Place::Centre({560, 80}, {0, 20}), 30, pal::kText);
     uibuild::BindClick(LabelledButton(s, w, "RateUs", Place::At(kBottom, {260, 100}, {-140, 40}), "btn_star",
                                       pal::kGold, cap.rateUs),
-                       ui, "RateUsBtn2");
+                       ui, &UIManager::RateUsBtn2);
     // Declining only closes the panel: the result screen beneath stays paused.
     Button* later = LabelledButton(s, w, "Later", Place::At(kBottom, {220, 100}, {150, 40}), "",
                                    pal::kPanelLight, cap.later);
@@ -410,7 +414,7 @@ void Screens(Build& b, GameObject* canvas) {
         uibuild::MakeLabel(s, w, "Obj_text2", "", Place::Fill({50, 150}, {50, 110}), 34, pal::kText);
     uibuild::BindClick(LabelledButton(s, w, "Ok2", Place::At(kBottom, {260, 100}, {0, 40}), "btn_ok",
                                       pal::kGreen, cap.ready),
-                       ui, "Ok2", Value(screen));
+                       ui, &UIManager::Ok2, Value(screen));
 
     for (int i = 0; i < screens->ChildCount(); ++i)
         screens->Child(i)->SetActive(false);

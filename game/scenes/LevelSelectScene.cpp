@@ -43,7 +43,7 @@ GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* se
     MakeLabel(scene, face->gameObject(), "Title", cap.levels.level, Place::At({0.5f, 1}, {190, 40}, {0, -10}),
               26);
     AddCaption(scene, face->gameObject(), std::to_string(n + 1), Place::Centre({190, 100}, {0, -14}), 76);
-    BindClick(face, selection, "LevelSelected", Value(n));
+    BindClick(face, selection, &LevelSelection::LevelSelected, Value(n));
 
     Button* offer = MakeButton(scene, entry, "VideoOffer", Place::Fill(), "video_offer", palette::kOfferTint,
                                "video_offer_pressed");
@@ -51,13 +51,13 @@ GameObject* LevelEntry(Scene& scene, GameObject* grid, int n, LevelSelection* se
               palette::kText);
     MakeLabel(scene, offer->gameObject(), "Caption", cap.levels.watchToUnlock,
               Place::At({0.5f, 0}, {190, 40}, {0, 10}), 22);
-    BindClick(offer, offers.video, "OnWatchVideo", Value(n));
+    BindClick(offer, offers.video, &LevelVideo::OnWatchVideo, Value(n));
 
     // Pressing the cover of a locked level offers it for a video too, after a countdown the player can
     // decline.
     Button* lock = MakeButton(scene, entry, "Lock", Place::Fill(), "lock_cover", palette::kLockTint);
     MakeImage(scene, lock->gameObject(), "Padlock", Place::Centre({84, 84}), "lock", palette::kGold);
-    BindClick(lock, offers.locked, "OnLockTapped", Value(n));
+    BindClick(lock, offers.locked, &LockedLevelOffer::OnLockTapped, Value(n));
     return entry;
 }
 
@@ -76,7 +76,7 @@ void BuildLevelSelectScene(Scene& scene) {
               60, palette::kGold);
     Button* back = MakeButton(scene, grid, "BackBtn", Place::At({0, 1}, {96, 96}, {24, -kTopBanner - 10}),
                               "btn_back", palette::kRed, "btn_back_pressed");
-    BindClick(back, selection, "BackBtn");
+    BindClick(back, selection, &LevelSelection::BackBtn);
     for (int n = 0; n < kLevelCount; ++n)
         selection->Levels.push_back(LevelEntry(scene, grid, n, selection, offers, cap));
 

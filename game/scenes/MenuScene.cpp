@@ -34,7 +34,7 @@ GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name
     MakeLabel(scene, window, "Title", title, Place::At({0.5f, 1}, {600, 80}, {0, -20}), 52, palette::kGold);
     Button* close = MakeButton(scene, window, "CloseBtn", Place::At({1, 1}, {90, 90}, {-14, -14}),
                                "btn_close", palette::kRed, "btn_close_pressed");
-    BindClick(close, manager, "CrossBtn", Value(screen));
+    BindClick(close, manager, &MainManager::CrossBtn, Value(screen));
     screen->SetActive(false);
     return window;
 }
@@ -48,15 +48,16 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const cont
     // Open, the rectangle banner shows at the bottom left instead of the top banner, which comes back when it
     // closes.
     window->Parent()->AddComponent<AdShower>()->ShowRectBanner = true;
-    auto volumeRow = [&](const std::string& name, const std::string& caption, float y, const char* op) {
+    auto volumeRow = [&](const std::string& name, const std::string& caption, float y,
+                         void (MainManager::*op)()) {
         MakeLabel(scene, window, name + "Label", caption, Place::At({0, 1}, {200, 90}, {50, y}), 34,
                   palette::kText, TextAnchor::MiddleLeft);
         Slider* s = MakeSlider(scene, window, name + "Slider", Place::At({0, 1}, {500, 90}, {270, y}));
         BindValueChanged(s, m, op);
         return s;
     };
-    m->MusicSlider = volumeRow("Music", cap.settings.music, -120, "SetMusic");
-    m->SoundSlider = volumeRow("Sound", cap.settings.sound, -230, "SetSound");
+    m->MusicSlider = volumeRow("Music", cap.settings.music, -120, &MainManager::SetMusic);
+    m->SoundSlider = volumeRow("Sound", cap.settings.sound, -230, &MainManager::SetSound);
 
     MakeLabel(scene, window, "SteeringLabel", cap.settings.steering,
               Place::At({0.5f, 1}, {600, 50}, {0, -330}), 34);
@@ -78,7 +79,7 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const cont
                   palette::kGold);
         AddCaption(scene, b->gameObject(), options[size_t(i)].caption,
                    Place::At({0.5f, 0}, {200, 36}, {0, 6}), 24);
-        BindClick(b, m, "SteeringOptions", Value(i));
+        BindClick(b, m, &MainManager::SteeringOptions, Value(i));
     }
     m->SteerBtn = steer;
 }
@@ -91,7 +92,7 @@ void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m, const con
     for (const auto& g : catalogue.games)
         icons->icon.push_back({g.packageName, g.icon, g.iconPressed});
     icons->changeTime = catalogue.changeTime;
-    const char* ops[] = {"Game1", "Game2", "Game3"};
+    void (AllGameIcons::*ops[])() = {&AllGameIcons::Game1, &AllGameIcons::Game2, &AllGameIcons::Game3};
     for (int i = 0; i < 3; ++i) {
         Button* b = MakeButton(scene, panel, "Icon" + std::to_string(i + 1),
                                Place::Centre({240, 240}, {-290.0f + 290.0f * i, 0}), "", Color::White());
@@ -115,7 +116,7 @@ void BuildMenuScene(Scene& scene) {
     GameObject* main = MakeGroup(scene, canvas, "MainPanel", Place::Fill());
     Button* play = MakeButton(scene, main, "PlayBtn", Place::Centre({230, 230}, {0, 25}), "btn_play",
                               palette::kGreen, "btn_play_pressed");
-    BindClick(play, m, "PlayGame");
+    BindClick(play, m, &MainManager::PlayGame);
     MakeLabel(scene, main, "PlayLabel", cap.menu.play, Place::Centre({300, 50}, {0, -122}), 40);
     struct Round {
         const char* name;
@@ -150,13 +151,14 @@ void BuildMenuScene(Scene& scene) {
     BuildMoreGames(scene, screens, m, cap);
     screens->SetActive(false);
 
-    BindClick(buttons[0], m, "BtnEvent", Value(0));
-    BindClick(buttons[1], m, "BtnEvent", Value(1));
+    BindClick(buttons[0], m, &MainManager::BtnEvent, Value(0));
+    BindClick(buttons[1], m, &MainManager::BtnEvent, Value(1));
     // Shown first, then drawn, so the icons never show a stale draw.
-    BindClick(buttons[1], screens->Child(1)->GetComponentInChildren<AllGameIcons>(true), "ChangeRandomIcons");
-    BindClick(buttons[2], m, "RateUs");
-    BindClick(buttons[3], m, "MoreAppslink");
-    BindClick(buttons[4], m, "ExitGame");
+    BindClick(buttons[1], screens->Child(1)->GetComponentInChildren<AllGameIcons>(true),
+              &AllGameIcons::ChangeRandomIcons);
+    BindClick(buttons[2], m, &MainManager::RateUs);
+    BindClick(buttons[3], m, &MainManager::MoreAppslink);
+    BindClick(buttons[4], m, &MainManager::ExitGame);
 
     m->Screens = screens;
     m->MainPanel = main;

@@ -65,15 +65,15 @@ void BuildConsentScreen(Scene& scene, GameObject* startupCanvas, const content::
     Button* policy = MakeButton(scene, dialog, "PrivacyPolicyBtn", Place::At({0.5f, 0}, {360, 90}, {0, 150}),
                                 "", palette::kPanelLight);
     AddCaption(scene, policy->gameObject(), cap.privacyPolicy, 28);
-    BindClick(policy, consent, "PrivacyPolicy");
+    BindClick(policy, consent, &UserConsent::PrivacyPolicy);
     Button* no = MakeButton(scene, dialog, "NoBtn", Place::At({0.5f, 0}, {260, 100}, {-170, 30}), "btn_plain",
                             palette::kRed);
     AddCaption(scene, no->gameObject(), cap.no, 40);
-    BindClick(no, consent, "No");
+    BindClick(no, consent, &UserConsent::No);
     Button* ok = MakeButton(scene, dialog, "OkBtn", Place::At({0.5f, 0}, {260, 100}, {170, 30}), "btn_plain",
                             palette::kGreen);
     AddCaption(scene, ok->gameObject(), cap.ok, 40);
-    BindClick(ok, consent, "Ok");
+    BindClick(ok, consent, &UserConsent::Ok);
     // Shown by the consent screen only while no consent is stored.
     dialog->SetActive(false);
 }
@@ -114,13 +114,13 @@ void BuildAdPanels(Scene& scene, GameObject* service, AdsManagerWrapper* ads,
     MakeLabel(scene, reward, "Hint", cap.rewardHint, Place::At({0.5f, 1}, {700, 50}, {0, -120}), 30);
     rewardPanel->msg =
         MakeLabel(scene, reward, "Count", "", Place::Centre({200, 120}, {0, 10}), 96, palette::kGold);
-    BindClick(NoThanksButton(scene, reward, cap.noThanks), rewardPanel, "Nothanks");
+    BindClick(NoThanksButton(scene, reward, cap.noThanks), rewardPanel, &RewardedInterPanel::Nothanks);
     ads->RewardPanel = rewardPanel;
 
     GameObject* unlock = OfferWindow(scene, canvas, "UnlockCharacterPanel", cap.unlockTitle);
     auto* unlockPanel = unlock->Parent()->AddComponent<UnlockCharacterPanel>();
     unlockPanel->msg = MakeLabel(scene, unlock, "Countdown", "", Place::Centre({700, 80}, {0, 30}), 40);
-    BindClick(NoThanksButton(scene, unlock, cap.noThanks), unlockPanel, "Nothanks");
+    BindClick(NoThanksButton(scene, unlock, cap.noThanks), unlockPanel, &UnlockCharacterPanel::Nothanks);
     ads->UnlockPanel = unlockPanel;
 
     GameObject* none = OfferWindow(scene, canvas, "NoRewardedNotifierPanel", cap.noVideoTitle);
@@ -128,7 +128,7 @@ void BuildAdPanels(Scene& scene, GameObject* service, AdsManagerWrapper* ads,
     Button* close = MakeButton(scene, none, "OkBtn", Place::At({0.5f, 0}, {260, 96}, {0, 30}), "btn_plain",
                                palette::kGreen);
     AddCaption(scene, close->gameObject(), cap.ok, 36);
-    BindClick(close, ads, "HidePanel", Value(none->Parent()));
+    BindClick(close, ads, &AdsManagerWrapper::HidePanel, Value(none->Parent()));
     ads->NoRewardedNotifierPanel = none->Parent();
 
     GameObject* notice =

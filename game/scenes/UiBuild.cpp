@@ -1,6 +1,7 @@
 #include "game/scenes/UiBuild.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Animator.h"
@@ -109,12 +110,31 @@ Text* AddCaption(Scene& scene, GameObject* owner, const std::string& text, const
     return MakeLabel(scene, owner, "Caption", text, place, fontSize, colour, TextAnchor::MiddleCenter);
 }
 
+void CheckOp(const Component* target, const std::string& op, size_t arity) {
+    if (!target) throw BindError("operation " + op + " bound to a missing target");
+    const ClassInfo* info = Registry::Instance().ByType(typeid(*target));
+    if (!info)
+        throw BindError("operation " + op + " bound to an unregistered class " + typeid(*target).name());
+    if (!info->Op(op, arity)) {
+        throw BindError(info->name + " has no operation " + op + " taking " + std::to_string(arity) +
+                        (arity == 1 ? " argument" : " arguments"));
+    }
+}
+
 void BindClick(Button* button, Component* target, const std::string& op) {
+    CheckOp(target, op, 0);
     button->AddClick(target, op);
 }
 
 void BindClick(Button* button, Component* target, const std::string& op, Value arg) {
+    CheckOp(target, op, 1);
     button->AddClick(target, op, std::move(arg));
+}
+
+void BindEvent(EventTrigger* trigger, EventTriggerType type, Component* target, const std::string& op,
+               std::vector<Value> args) {
+    CheckOp(target, op, args.size());
+    trigger->AddBinding(type, target, op, std::move(args));
 }
 
 Slider* MakeSlider(Scene& scene, GameObject* parent, const std::string& name, const Place& place, float start,
@@ -136,6 +156,7 @@ Slider* MakeSlider(Scene& scene, GameObject* parent, const std::string& name, co
 }
 
 void BindValueChanged(Slider* slider, Component* target, const std::string& op) {
+    CheckOp(target, op, 0);
     slider->AddValueChanged(target, op);
 }
 

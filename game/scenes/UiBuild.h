@@ -7,16 +7,20 @@
 //   Image* window = uibuild::MakePanel(scene, canvas, "Window", Place::Centre({760, 520}), palette::kPanel);
 //   Button* close = uibuild::MakeButton(scene, window->gameObject(), "Close",
 //                                       Place::At({1, 1}, {90, 90}, {-20, -20}), "btn_close", palette::kRed);
-//   uibuild::BindClick(close, manager, "CrossBtn", Value(screen));
+//   uibuild::BindClick(close, manager, &UIManager::CrossBtn, Value(screen));
 //
 // Pictures are names the renderer draws procedurally ("btn_play", "lock"); an empty name draws the colour.
 // Controls should be at least kMinTouch reference pixels on their short side.
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Value.h"
 #include "engine/ui/Color.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -95,7 +99,34 @@ Text* AddCaption(Scene& scene, GameObject* owner, const std::string& text, int f
                  Color colour = palette::kText);
 Text* AddCaption(Scene& scene, GameObject* owner, const std::string& text, const Place& place, int fontSize,
                  Color colour = palette::kText);
-// Binds a button's click to a registered operation of `target` (no argument, or one fixed argument).
+// A binding its target cannot take: a builder's mistake, reported when the scene is built rather than as a
+// log line when a player first presses the control.
+class BindError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+// Throws BindError unless `target` exists and its class has operation `op` taking `arity` arguments.
+void CheckOp(const Component* target, const std::string& op, size_t arity);
+
+// The registered name of member operation `fn` on T, checked to take `arity` arguments; BindError when T does
+// not register it.
+template <class T, class C, class F> std::string OpName(T* target, F C::*fn, size_t arity) {
+    const OpInfo* op = OpForMember<T>(fn);
+    if (!target || !op) {
+        throw BindError(std::string(target ? "a member of " : "a missing ") + typeid(T).name() +
+                        (target ? " that is not a registered operation" : " target"));
+    }
+    CheckOp(target, op->name, arity);
+    return op->name;
+}
+
+// Binds a button's click to a registered operation of `target` (no argument, or one fixed argument), named
+// by its member function so that a misspelt operation does not compile and an unregistered one fails the
+// scene build.
+template <class T, class C, class F> void BindClick(Button* button, T* target, F C::*op);
+template <class T, class C, class F> void BindClick(Button* button, T* target, F C::*op, Value arg);
+// The same by registered name, for a binding chosen from data; checked the same way.
 void BindClick(Button* button, Component* target, const std::string& op);
 void BindClick(Button* button, Component* target, const std::string& op, Value arg);
 // A horizontal slider 0..1: a track that takes presses and drags, a fill up to the value and a handle. It
@@ -104,11 +135,30 @@ Slider* MakeSlider(Scene& scene, GameObject* parent, const std::string& name, co
                    float start = 1, Color fill = palette::kGold, Color track = palette::kTrack);
 // Binds the slider's value-changed event to a registered operation with no argument (it reads the slider).
 void BindValueChanged(Slider* slider, Component* target, const std::string& op);
+template <class T, class C, class F> void BindValueChanged(Slider* slider, T* target, F C::*op) {
+    BindValueChanged(slider, target, OpName(target, op, 0));
+}
+// Binds one pointer event of a trigger to a member operation with fixed arguments, checked as BindClick is.
+void BindEvent(EventTrigger* trigger, EventTriggerType type, Component* target, const std::string& op,
+               std::vector<Value> args = {});
+template <class T, class C, class F>
+void BindEvent(EventTrigger* trigger, EventTriggerType type, T* target, F C::*op,
+               std::vector<Value> args = {}) {
+    size_t arity = args.size();
+    BindEvent(trigger, type, target, OpName(target, op, arity), std::move(args));
+}
 // An animator with the given bool parameters, all false.
 Animator* AddAnimator(GameObject* owner, std::initializer_list<const char*> bools);
 // An audio source on its own object (no rect: sound is not laid out).
 AudioSource* MakeAudio(Scene& scene, GameObject* parent, const std::string& name, const std::string& clip,
                        bool loop, bool playOnAwake, float volume = 1);
+
+template <class T, class C, class F> void BindClick(Button* button, T* target, F C::*op) {
+    BindClick(button, target, OpName(target, op, 0));
+}
+template <class T, class C, class F> void BindClick(Button* button, T* target, F C::*op, Value arg) {
+    BindClick(button, target, OpName(target, op, 1), std::move(arg));
+}
 
 } // namespace uibuild
 } // namespace cv

@@ -27,22 +27,21 @@ void PathFollower::SetPoints(const std::vector<Vec3>& points) {
     if (points_.size() > 1 && (points_.back() - points_.front()).LengthSq() <= 1e-8f) points_.pop_back();
 
     const size_t n = points_.size();
-    segStart_.assign(n, 0);
-    segLen_.assign(n, 0);
-    segDir_.assign(n, Vec3{});
-    segRot_.assign(n, Quat{});
+    segs_.assign(n, Segment{});
     length_ = 0;
     if (n >= 2) {
         for (size_t i = 0; i < n; ++i) {
+            Segment& g = segs_[i];
             Vec3 d = points_[(i + 1) % n] - points_[i];
-            segStart_[i] = length_;
-            segLen_[i] = d.Length();
-            segDir_[i] = d / segLen_[i];
+            g.from = points_[i];
+            g.start = length_;
+            g.length = d.Length();
+            g.dir = d / g.length;
             Vec3 flat{d.x, 0, d.z};
             // A vertical segment keeps the previous heading rather than an undefined one.
-            segRot_[i] = flat.LengthSq() > 1e-8f ? Quat::Euler(0, std::atan2(d.x, d.z) * kRad2Deg, 0)
-                                                 : (i > 0 ? segRot_[i - 1] : Quat{});
-            length_ += segLen_[i];
+            g.rot = flat.LengthSq() > 1e-8f ? Quat::Euler(0, std::atan2(d.x, d.z) * kRad2Deg, 0)
+                                            : (i > 0 ? segs_[i - 1].rot : Quat{});
+            length_ += g.length;
         }
     }
     SeekTo(startOffset_);
@@ -83,8 +82,9 @@ void PathFollower::SeekTo(float d) {
     d = std::fmod(d, length_);
     if (d < 0) d += length_;
     distance_ = d;
-    seg_ = static_cast<int>(std::upper_bound(segStart_.begin(), segStart_.end(), d) - segStart_.begin()) - 1;
-    seg_ = std::clamp(seg_, 0, static_cast<int>(segStart_.size()) - 1);
+    auto after = std::upper_bound(segs_.begin(), segs_.end(), d,
+                                  [](float v, const Segment& g) { return v < g.start; });
+    seg_ = std::clamp(static_cast<int>(after - segs_.begin()) - 1, 0, static_cast<int>(segs_.size()) - 1);
 }
 
 void PathFollower::Update() {
@@ -101,8 +101,8 @@ void PathFollower::Update() {
         distance_ = std::fmod(distance_, length_);
         seg_ = 0;
     }
-    const int n = static_cast<int>(segLen_.size());
-    while (seg_ + 1 < n && distance_ >= segStart_[static_cast<size_t>(seg_ + 1)])
+    const int n = static_cast<int>(segs_.size());
+    while (seg_ + 1 < n && distance_ >= segs_[static_cast<size_t>(seg_ + 1)].start)
         ++seg_;
     Place();
 }
@@ -114,19 +114,20 @@ void PathFollower::Place() {
         transform().SetPosition(points_[0] + lift);
         return;
     }
-    const size_t n = segLen_.size();
+    const size_t n = segs_.size();
     const size_t i = static_cast<size_t>(seg_);
-    const float s = distance_ - segStart_[i];
-    const float len = segLen_[i];
-    const Vec3 pos = points_[i] + segDir_[i] * s + lift;
+    const Segment& g = segs_[i];
+    const float s = distance_ - g.start;
+    const float len = g.length;
+    const Vec3 pos = g.from + g.dir * s + lift;
     // Turn smoothly through corners: halfway between two headings at the corner itself.
     const float b = std::min(cornerBlend_, len * 0.5f);
-    Quat rot = segRot_[i];
+    Quat rot = g.rot;
     if (b > 1e-4f) {
         if (s < b)
-            rot = Nlerp(segRot_[(i + n - 1) % n], segRot_[i], 0.5f + 0.5f * s / b);
+            rot = Nlerp(segs_[(i + n - 1) % n].rot, g.rot, 0.5f + 0.5f * s / b);
         else if (s > len - b)
-            rot = Nlerp(segRot_[i], segRot_[(i + 1) % n], 0.5f * (s - (len - b)) / b);
+            rot = Nlerp(g.rot, segs_[(i + 1) % n].rot, 0.5f * (s - (len - b)) / b);
     }
     transform().SetPositionAndRotation(pos, rot);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Moves its object around a closed loop of waypoints at a set speed in game time, facing the way it goes
 // (traffic cars). Pause(0) halts it until Resume(); Pause(t) halts it for t seconds of game time.
-// Segment data is computed once when the points are set, so a frame costs a few multiplications per car.
+// Segment data is computed once when the points are set and kept together, so a frame costs a few
+// multiplications per car and reads one segment.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,11 +42,16 @@ class PathFollower : public Behaviour {
     void SeekTo(float distance);
     void Place();
 
+    // One segment per point, to the next one (the last back to the first); a frame reads one of them.
+    struct Segment {
+        Vec3 from;
+        float start; // distance along the loop where it begins
+        Vec3 dir;
+        float length;
+        Quat rot;
+    };
     std::vector<Vec3> points_;
-    std::vector<float> segStart_; // cumulative distance at each segment's start
-    std::vector<float> segLen_;
-    std::vector<Vec3> segDir_;
-    std::vector<Quat> segRot_;
+    std::vector<Segment> segs_;
     float length_ = 0;
     float distance_ = 0;
     int seg_ = 0;

@@ -16,13 +16,13 @@ using nlohmann::json;
 
 namespace {
 
-class TempDir {
+class AnalyticsDataDir {
   public:
-    TempDir() {
+    AnalyticsDataDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "cashvan-analytics-XXXXXX").string();
         if (char* d = mkdtemp(tmpl.data())) path_ = d;
     }
-    ~TempDir() {
+    ~AnalyticsDataDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -53,7 +53,7 @@ int CountFailureLines(const json& log) {
 }
 
 TEST(AnalyticsStartup, EventsBeforeTheCheckAreLostAndLaterOnesAreSentAndWritten) {
-    TempDir dir;
+    AnalyticsDataDir dir;
     cv::DriverOptions o;
     o.dataDir = dir.Path();
     DriveSession d(o);
@@ -85,7 +85,7 @@ TEST(AnalyticsStartup, EventsBeforeTheCheckAreLostAndLaterOnesAreSentAndWritten)
 }
 
 TEST(AnalyticsStartup, AFailedCheckWritesOneErrorLineAndNothingIsEverSent) {
-    TempDir dir;
+    AnalyticsDataDir dir;
     cv::DriverOptions o;
     o.dataDir = dir.Path();
     DriveSession d(o);
@@ -106,7 +106,7 @@ TEST(AnalyticsStartup, AFailedCheckWritesOneErrorLineAndNothingIsEverSent) {
 }
 
 TEST(AnalyticsStartup, TheSettingsFileConfiguresBothSimulators) {
-    TempDir dir;
+    AnalyticsDataDir dir;
     cv::DriverOptions o;
     o.settingsFile = dir.Write("settings.json", R"({
         "ads": {"simulator": {"startLatency": 1.0, "fill": {"default": "fail", "overrides": {"cv-test-rewarded-B": "ok"}},

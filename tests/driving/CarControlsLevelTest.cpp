@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 const std::string kCar = "/GameplayCanvas/CarControls";
-const std::string kVc = "GamePlay.Van.VehicleController";
+const std::string kVanController = "GamePlay.Van.VehicleController";
 
 struct CarControls : cv::testing::MissionSession {
     float Num(const std::string& path) { return (*this)("get " + path).get<float>(); }
@@ -32,35 +32,39 @@ TEST(CarControlsLevel, PedalsGearAndHandBrakeReachTheVan) {
     CarControls d;
     d.Open(0);
     d.CloseDialog();
-    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Gas", kVc + ".throttle"), std::make_pair(1.0f, 0.0f));
+    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Gas", kVanController + ".throttle"),
+              std::make_pair(1.0f, 0.0f));
 
     d.Tap(kCar + "/Gear");
     EXPECT_TRUE(d.Active(kCar + "/Gear/R"));
     EXPECT_FALSE(d.Active(kCar + "/Gear/D"));
-    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Gas", kVc + ".throttle"), std::make_pair(-1.0f, 0.0f));
+    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Gas", kVanController + ".throttle"),
+              std::make_pair(-1.0f, 0.0f));
     d.Tap(kCar + "/Gear");
     EXPECT_TRUE(d.Active(kCar + "/Gear/D"));
 
     // The brake pedal holds the hand brake input with the brake light on.
     d("tap " + kCar + "/Pedals/Brake");
     d("frames 1");
-    EXPECT_FLOAT_EQ(d.Num(kVc + ".handbrake"), 1);
+    EXPECT_FLOAT_EQ(d.Num(kVanController + ".handbrake"), 1);
     EXPECT_TRUE(d.Active("GamePlay.Van.BrakeLights.BrakeLight"));
     d("frames 1");
-    EXPECT_FLOAT_EQ(d.Num(kVc + ".handbrake"), 0);
+    EXPECT_FLOAT_EQ(d.Num(kVanController + ".handbrake"), 0);
     EXPECT_FALSE(d.Active("GamePlay.Van.BrakeLights.BrakeLight"));
 
     d.Tap(kCar + "/HandBrake/Lock");
-    EXPECT_FLOAT_EQ(d.Num(kVc + ".brake"), 1);
-    EXPECT_FLOAT_EQ(d.Num(kVc + ".handbrake"), 1);
+    EXPECT_FLOAT_EQ(d.Num(kVanController + ".brake"), 1);
+    EXPECT_FLOAT_EQ(d.Num(kVanController + ".handbrake"), 1);
     EXPECT_TRUE(d.Active(kCar + "/HandBrake/Release"));
     EXPECT_FALSE(d.Active(kCar + "/HandBrake/Lock"));
     // Locked: the brake pedal does nothing; the gas pedal clears the inputs but keeps the lock shown.
-    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Brake", kVc + ".handbrake"), std::make_pair(1.0f, 1.0f));
-    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Gas", kVc + ".handbrake"), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Brake", kVanController + ".handbrake"),
+              std::make_pair(1.0f, 1.0f));
+    EXPECT_EQ(d.HoldAndRelease(kCar + "/Pedals/Gas", kVanController + ".handbrake"),
+              std::make_pair(0.0f, 0.0f));
     EXPECT_TRUE(d.Active(kCar + "/HandBrake/Release"));
     d.Tap(kCar + "/HandBrake/Release");
-    EXPECT_FLOAT_EQ(d.Num(kVc + ".brake"), 0);
+    EXPECT_FLOAT_EQ(d.Num(kVanController + ".brake"), 0);
     EXPECT_TRUE(d.Active(kCar + "/HandBrake/Lock"));
 }
 
@@ -80,27 +84,27 @@ TEST(CarControlsLevel, TheSteeringOptionDecidesWhatSteers) {
           std::to_string(cy + 100 * std::sin(a)));
         d("frames 1");
     }
-    float steer = d.Num(kVc + ".steer");
+    float steer = d.Num(kVanController + ".steer");
     EXPECT_NEAR(steer, d.Num(kCar + "/Steering/SteeringWheel.SteeringWheel.value"), 1e-6);
     EXPECT_GT(steer, 0.3f);
     d("pointer up");
     d("seconds 1");
-    EXPECT_FLOAT_EQ(d.Num(kVc + ".steer"), 0);
+    EXPECT_FLOAT_EQ(d.Num(kVanController + ".steer"), 0);
 
     // The buttons (option 1), chosen with the steering option buttons of the level.
     d("call UIManager.SteeringOptions 1");
     d("frames 1");
     ASSERT_TRUE(d.Active(kCar + "/Steering/SteerButtons"));
-    EXPECT_EQ(d.HoldAndRelease(kCar + "/Steering/SteerButtons/Left", kVc + ".steer"),
+    EXPECT_EQ(d.HoldAndRelease(kCar + "/Steering/SteerButtons/Left", kVanController + ".steer"),
               std::make_pair(-1.0f, 0.0f));
-    EXPECT_EQ(d.HoldAndRelease(kCar + "/Steering/SteerButtons/Right", kVc + ".steer"),
+    EXPECT_EQ(d.HoldAndRelease(kCar + "/Steering/SteerButtons/Right", kVanController + ".steer"),
               std::make_pair(1.0f, 0.0f));
 
     // Tilt (option 2): the accelerometer's x.
     d("call UIManager.SteeringOptions 2");
     d("tilt 0.42 0 -0.9");
     d("frames 2");
-    EXPECT_NEAR(d.Num(kVc + ".steer"), 0.42f, 1e-6);
+    EXPECT_NEAR(d.Num(kVanController + ".steer"), 0.42f, 1e-6);
 }
 
 } // namespace

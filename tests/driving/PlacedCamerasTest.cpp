@@ -52,7 +52,7 @@ struct Session : cv::testing::MissionSession {
     float Heading(const std::string& path) { return (*this)("get " + path + ".euler")[1].get<float>(); }
 };
 
-float Flat(Vec3 a, Vec3 b) {
+float GroundDistance(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 // b - a in degrees, in -180..180.
@@ -76,8 +76,8 @@ TEST(OnFootCamera, FollowsTheCharacterAndDragsOnTheOpenViewOrbitIt) {
         // Behind and above the character, not left where it was when the mode changed.
         Vec3 who = d.Pos("/Third_person"), cam = d.Pos(kCharacterCam);
         EXPECT_GT(cam.y, who.y + 1.6f);
-        EXPECT_GT(Flat(cam, who), 0.3f);
-        EXPECT_LT(Flat(cam, who), 4.6f);
+        EXPECT_GT(GroundDistance(cam, who), 0.3f);
+        EXPECT_LT(GroundDistance(cam, who), 4.6f);
         Vec3 step{2, 0, 0};
         d("set /Third_person.position " + json::array({who.x + step.x, who.y, who.z}).dump());
         d("frames 2");
@@ -111,7 +111,7 @@ TEST(OnFootCamera, ADragOnTheJoystickWalksWithoutTurningTheView) {
     // Pressed on the stick and pushed right, then on past its edge into the 3D view.
     d.Drag({stick.x + 140, stick.y + 140}, {30, 0}, 12);
     EXPECT_FLOAT_EQ(d.Num(kOrbit + ".rotationYAxis"), yaw);
-    EXPECT_GT(Flat(d.Pos("/Third_person"), at), 0.5f) << "the stick moved the character";
+    EXPECT_GT(GroundDistance(d.Pos("/Third_person"), at), 0.5f) << "the stick moved the character";
     EXPECT_TRUE(d("get " + kOrbit + ".isPointerUp").get<bool>());
 
     // The stick hidden while the finger is on it never reports the release: once the finger is up, a drag

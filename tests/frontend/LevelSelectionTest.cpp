@@ -12,7 +12,7 @@ using cv::testing::DriveSession;
 using nlohmann::json;
 
 namespace {
-const std::string kGrid = "/LevelCanvas/Panel/LevelGrid/";
+const std::string kLevelGrid = "/LevelCanvas/Panel/LevelGrid/";
 
 std::string States(DriveSession& d) {
     return cv::testing::LevelGridStates(d);
@@ -71,7 +71,7 @@ TEST(LevelSelection, ChoosingALevelFillsTheBarAndLoadsGameplayFiveSecondsLater) 
     OpenLevelSelection(d);
     ASSERT_EQ(d("get LevelSelection.Loadingbar.Image.fillAmount"), 0);
     d("log");
-    d("tap " + kGrid + "Level4/Face");
+    d("tap " + kLevelGrid + "Level4/Face");
     json pressed = d("frames 2");
     EXPECT_EQ(d("get LevelSelection.Level_Index"), 4);
     EXPECT_EQ(d("get LevelSelection.Panel.child[0].active"), false);
@@ -103,7 +103,7 @@ TEST(LevelSelection, TheLoadingBarShowsCollapsedWhenTheLoadingOpensAndGrowsWithI
     OpenLevelSelection(d);
     const std::string bar = "LevelSelection.Loadingbar";
     ASSERT_EQ(d("get " + bar + ".scale")[0], 1) << "the scene builds it at full width";
-    d("tap " + kGrid + "Level0/Face");
+    d("tap " + kLevelGrid + "Level0/Face");
     d("frames 2");
     ASSERT_EQ(d("get LevelSelection.Panel.child[1].active"), true);
     EXPECT_LT(d("get " + bar + ".scale")[0].get<float>(), 0.02f)
@@ -121,8 +121,8 @@ TEST(LevelSelection, LockedAndOfferedLevelsCannotBeChosenByAFinger) {
     DriveSession d;
     OpenLevelSelection(d);
     ASSERT_EQ(States(d), "UOLLLLLLLL");
-    EXPECT_NE(d.Error("tap " + kGrid + "Level1/Face").find("covered by"), std::string::npos);
-    EXPECT_NE(d.Error("tap " + kGrid + "Level2/Face").find("covered by"), std::string::npos);
+    EXPECT_NE(d.Error("tap " + kLevelGrid + "Level1/Face").find("covered by"), std::string::npos);
+    EXPECT_NE(d.Error("tap " + kLevelGrid + "Level2/Face").find("covered by"), std::string::npos);
 
     // A real press on the face of level 2 (its centre is at 640, 455) and on level 1's (420, 455).
     for (const char* at : {"640 455", "420 455"}) {
@@ -148,14 +148,14 @@ TEST(LevelSelection, LockedAndOfferedLevelsCannotBeChosenByAFinger) {
 TEST(LevelSelection, VideoOfferAsksForItsOwnLevelAndUncoversTheFaceOnceGranted) {
     DriveSession d;
     OpenLevelSelection(d);
-    d("tap " + kGrid + "Level1/VideoOffer");
+    d("tap " + kLevelGrid + "Level1/VideoOffer");
     d("frames 3");
     EXPECT_EQ(d("get LevelVideo.level_n"), 1);
     // No ad service in this scene, so grant the reward as the service would.
     d("call LevelVideo.GiveReward");
     EXPECT_EQ(States(d), "UUOLLLLLLL");
     EXPECT_EQ(d("pref level1"), (json{{"int", 1}}));
-    d("tap " + kGrid + "Level1/Face");
+    d("tap " + kLevelGrid + "Level1/Face");
     d("frames 3");
     EXPECT_EQ(d("get LevelSelection.Level_Index"), 1);
     EXPECT_EQ(d("get LevelSelection.Panel.child[1].active"), true);
@@ -164,7 +164,7 @@ TEST(LevelSelection, VideoOfferAsksForItsOwnLevelAndUncoversTheFaceOnceGranted) 
 TEST(LevelSelection, BackButtonLoadsTheStartupScene) {
     DriveSession d;
     OpenLevelSelection(d);
-    d("tap " + kGrid + "BackBtn");
+    d("tap " + kLevelGrid + "BackBtn");
     d("frames 3");
     EXPECT_EQ(d("get Scene.index"), 0);
 }

@@ -16,7 +16,7 @@
 namespace {
 using namespace cv;
 
-bool IsControl(const GameObject& go) {
+bool IsLayoutControl(const GameObject& go) {
     for (auto& c : go.Components())
         if (c->IsActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
     return false;
@@ -24,7 +24,7 @@ bool IsControl(const GameObject& go) {
 
 void Controls(GameObject* go, std::vector<GameObject*>& out) {
     if (!go->ActiveInHierarchy()) return;
-    if (IsControl(*go)) out.push_back(go);
+    if (IsLayoutControl(*go)) out.push_back(go);
     for (int i = 0; i < go->ChildCount(); ++i)
         Controls(go->Child(i), out);
 }

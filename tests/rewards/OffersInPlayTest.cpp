@@ -16,7 +16,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kGrid = "/LevelCanvas/Panel/LevelGrid/";
+const std::string kOfferGrid = "/LevelCanvas/Panel/LevelGrid/";
 const std::string kAds = "/AdsManager/AdsCanvas/";
 
 // The ad service ready, with a rewarded and a rewarded-interstitial ad loaded.
@@ -47,7 +47,7 @@ TEST(LockedLevelOffer, TheCoverOfALockedLevelUnlocksItForAVideoAfterTheCountdown
     DriveSession d;
     Ready(d);
     OpenGrid(d);
-    Tap(d, kGrid + "Level4/Lock");
+    Tap(d, kOfferGrid + "Level4/Lock");
     EXPECT_EQ(d("get LockedLevelOffer.level_n"), 4);
     ASSERT_EQ(d("get UnlockCharacterPanel.gameObject.active"), true);
     EXPECT_EQ(d("get UnlockCharacterPanel.msg.text"), "Ads Starting in 5 sec");
@@ -61,7 +61,7 @@ TEST(LockedLevelOffer, TheCoverOfALockedLevelUnlocksItForAVideoAfterTheCountdown
     EXPECT_EQ(d("pref level4"), (json{{"int", 1}}));
     // Level 4 open, level 5 offered next; level 1 still offered, 2 and 3 still locked.
     EXPECT_EQ(States(d), "UOLLUOLLLL");
-    Tap(d, kGrid + "Level4/Face");
+    Tap(d, kOfferGrid + "Level4/Face");
     EXPECT_EQ(d("get LevelSelection.Level_Index"), 4);
 }
 
@@ -69,7 +69,7 @@ TEST(LockedLevelOffer, DecliningOrNoVideoAtHandLeavesTheLevelLocked) {
     DriveSession d;
     Ready(d);
     OpenGrid(d);
-    Tap(d, kGrid + "Level3/Lock");
+    Tap(d, kOfferGrid + "Level3/Lock");
     Tap(d, kAds + "UnlockCharacterPanel/Window/NoThanksBtn");
     EXPECT_EQ(d("get UnlockCharacterPanel.gameObject.active"), false);
     d("seconds 6");
@@ -85,7 +85,7 @@ TEST(LockedLevelOffer, DecliningOrNoVideoAtHandLeavesTheLevelLocked) {
     });
     empty("seconds 1.5");
     OpenGrid(empty);
-    Tap(empty, kGrid + "Level3/Lock");
+    Tap(empty, kOfferGrid + "Level3/Lock");
     EXPECT_EQ(empty("get UnlockCharacterPanel.gameObject.active"), false);
     EXPECT_EQ(empty("get AdsManagerWrapper.NoRewardedNotifierPanel.active"), true);
     Tap(empty, kAds + "NoRewardedNotifierPanel/Window/OkBtn");
