@@ -6,7 +6,9 @@
 namespace cv {
 
 void SetUpGame(Engine& engine, const GameSetupOptions& opts) {
-    GameContent::Load(engine, opts.dataDir, opts.settingsFile);
+    const GameContent& content = GameContent::Load(engine, opts.dataDir, opts.settingsFile);
+    const auto& links = content.settings.links;
+    engine.App().SetStoreWebPages(links.storeWebAppPrefix, links.storeWebDeveloperPrefix);
     SaveNotice::Install(engine);
 }
 

@@ -37,8 +37,7 @@ include(CPack)
 
 if(CASHVAN_TESTS)
   # Installs into a DESTDIR, validates what is installed, builds and lints the package and, as root,
-  # installs, plays and purges it. Exit 77 (skipped) when a tool is missing or the game cannot yet find
-  # its installed content.
+  # installs, plays and purges it. Exit 77 (skipped) when a tool is missing.
   add_test(NAME packaging.install_and_package
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(packaging.install_and_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200 LABELS packaging)

@@ -1,18 +1,89 @@
 #include "render/TextPainter.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace cv::render {
 namespace {
 
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+// What the game's texts may use: Latin with Latin-1 and Latin Extended-A and -B (the letters of most
+// European languages), the dashes, quotes and ellipsis of General Punctuation, and the euro sign.
+const ImWchar kGlyphRanges[] = {0x0020, 0x024F, 0x2010, 0x2027, 0x2030, 0x205E, 0x20AC, 0x20AC, 0};
+constexpr ImWchar kExtendedFirst = 0x0100, kExtendedLast = 0x024F;
+// The font the game is drawn with (package fonts-dejavu-core); fontconfig's nearest match when it is not
+// there.
+constexpr const char* kWantedFont = "DejaVu Sans:bold";
+
+struct FontFile {
+    std::string path;
+    std::string family;
+    int index = 0;
 };
+
+std::string PatternString(FcPattern* p, const char* object) {
+    FcChar8* value = nullptr;
+    return FcPatternGetString(p, object, 0, &value) == FcResultMatch && value ? reinterpret_cast<char*>(value)
+                                                                              : std::string();
+}
+
+// Asks fontconfig for the wanted font, preferring one that has every Latin Extended letter.
+std::optional<FontFile> MatchFont() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    std::optional<FontFile> found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kWantedFont));
+    FcCharSet* letters = FcCharSetCreate();
+    if (pattern && letters) {
+        for (FcChar32 c = kExtendedFirst; c <= kExtendedLast; ++c)
+            FcCharSetAddChar(letters, c);
+        FcPatternAddCharSet(pattern, FC_CHARSET, letters);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FontFile f;
+            f.path = PatternString(match, FC_FILE);
+            f.family = PatternString(match, FC_FAMILY);
+            const std::string style = PatternString(match, FC_STYLE);
+            if (!style.empty()) f.family += " " + style;
+            FcPatternGetInteger(match, FC_INDEX, 0, &f.index);
+            if (!f.path.empty()) found = f;
+            FcPatternDestroy(match);
+        }
+    }
+    if (letters) FcCharSetDestroy(letters);
+    if (pattern) FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+}
+
+// The file's bytes in memory ImGui owns, or null: ImGui's own file loading asserts on an unreadable file.
+ImFont* AddFont(const FontFile& file, float sizePx, int oversample) {
+    std::ifstream in(file.path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return nullptr;
+    if (bytes.size() < 12) return nullptr;
+    void* data = ImGui::MemAlloc(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
+    ImFontConfig cfg;
+    cfg.OversampleH = cfg.OversampleV = oversample;
+    cfg.FontNo = file.index;
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, int(bytes.size()), sizePx, &cfg, kGlyphRanges);
+}
+
+int MissingExtendedLetters(ImFont* font) {
+    int missing = 0;
+    for (ImWchar c = kExtendedFirst; c <= kExtendedLast; ++c)
+        if (!font->FindGlyphNoFallback(c)) ++missing;
+    return missing;
+}
 
 struct Line {
     const char* begin;
@@ -48,18 +119,31 @@ std::vector<Line> Wrap(ImFont* font, float size, const std::string& text, float 
 
 void TextPainter::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
-    for (const char* path : kFontFiles) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        ImFontConfig cfg;
-        cfg.OversampleH = 2;
-        cfg.OversampleV = 2;
-        small_ = io.Fonts->AddFontFromFileTTF(path, 26.0f, &cfg, io.Fonts->GetGlyphRangesDefault());
+    const std::optional<FontFile> file = MatchFont();
+    if (file) {
+        small_ = AddFont(*file, 26.0f, 2);
         // At this size a glyph has pixels enough without oversampling, which would bake four times as many
         // (most of the atlas, baked before the first frame).
-        cfg.OversampleH = cfg.OversampleV = 1;
-        large_ = io.Fonts->AddFontFromFileTTF(path, 64.0f, &cfg, io.Fonts->GetGlyphRangesDefault());
-        if (small_ && large_) return;
+        large_ = small_ ? AddFont(*file, 64.0f, 1) : nullptr;
+        if (small_ && large_ && io.Fonts->Build()) {
+            const int missing = MissingExtendedLetters(small_);
+            const int letters = kExtendedLast - kExtendedFirst + 1;
+            if (missing == 0)
+                Log::Infof("UI font: {} ({}), with every letter of Latin Extended-A and -B", file->family,
+                           file->path);
+            else
+                Log::Errorf("UI font: {} ({}) lacks {} of the {} letters of Latin Extended-A and -B; install "
+                            "fonts-dejavu-core for them",
+                            file->family, file->path, missing, letters);
+            return;
+        }
+        Log::Errorf("The UI font {} ({}) could not be read; drawing with ImGui's built-in font", file->family,
+                    file->path);
+        io.Fonts->Clear();
+    } else {
+        Log::Error("No font found through fontconfig (the game draws with DejaVu Sans Bold, from the package "
+                   "fonts-dejavu-core); drawing with ImGui's built-in font, which has no letters beyond "
+                   "Latin-1");
     }
     ImFontConfig cfg;
     cfg.SizePixels = 26.0f;

@@ -1,5 +1,5 @@
 #pragma once
-// Text on the UI: a bold system font when one is installed (DejaVu), else ImGui's own; wrapped to its rect,
+// Text on the UI: DejaVu Sans Bold or fontconfig's nearest match, else ImGui's own; wrapped to its rect,
 // aligned as the label asks, shrunk to fit when it would overflow, with a soft shadow under light text.
 #include <string>
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/store/DataPlaces.h"
+
 namespace cv {
 namespace {
 // The log file, opened close-on-exec (spdlog's own file sink is not): a browser the game starts for an
@@ -48,6 +50,17 @@ std::deque<LogLine> gLines;
 constexpr size_t kMaxLines = 20000;
 std::shared_ptr<spdlog::logger> gLogger;
 
+// Lines said before the first log file opens (the window and its font come before the data directory's
+// log), written into it when it does, with the time they were said.
+struct EarlyLine {
+    spdlog::log_clock::time_point at;
+    bool error;
+    std::string text;
+};
+std::vector<EarlyLine> gEarly;
+bool gFileOpened = false;
+constexpr size_t kMaxEarly = 200;
+
 spdlog::logger& Logger() {
     if (!gLogger) {
         auto err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
@@ -63,25 +76,44 @@ void Record(bool error, const std::string& text) {
     std::lock_guard lock(gMutex);
     gLines.push_back({error, text});
     if (gLines.size() > kMaxLines) gLines.pop_front();
+    if (!gFileOpened && gEarly.size() < kMaxEarly) gEarly.push_back({spdlog::log_clock::now(), error, text});
 }
 } // namespace
 
 void Log::Configure(const std::string& dataDir, bool stderrInfo) {
-    std::lock_guard lock(gMutex);
-    std::vector<spdlog::sink_ptr> sinks;
-    auto err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    err->set_level(stderrInfo ? spdlog::level::info : spdlog::level::err);
-    sinks.push_back(err);
-    if (!dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
-        // No log file is no reason to stop the game; standard error still has the errors.
-        if (auto file = LogFileSink::Open(dataDir + "/cashvan.log")) sinks.push_back(file);
+    std::vector<LogLine> moved;
+    {
+        std::lock_guard lock(gMutex);
+        std::vector<spdlog::sink_ptr> sinks;
+        std::shared_ptr<LogFileSink> file;
+        auto err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        err->set_level(stderrInfo ? spdlog::level::info : spdlog::level::err);
+        sinks.push_back(err);
+        if (!dataDir.empty()) {
+            const DataPlaces places = DataPlaces::For(dataDir);
+            // An older version's log and cache beside the saves go to their own places first.
+            moved = places.MoveOldFiles();
+            std::error_code ec;
+            std::filesystem::create_directories(places.state, ec);
+            // No log file is no reason to stop the game; standard error still has the errors.
+            file = LogFileSink::Open(places.LogFile().string());
+            if (file) sinks.push_back(file);
+        }
+        gLogger = std::make_shared<spdlog::logger>("cashvan", sinks.begin(), sinks.end());
+        gLogger->set_level(spdlog::level::info);
+        gLogger->set_pattern("[%H:%M:%S.%e] [%l] %v");
+        gLogger->flush_on(spdlog::level::err);
+        if (file && !gFileOpened) {
+            for (const EarlyLine& e : gEarly)
+                file->log(spdlog::details::log_msg(
+                    e.at, {}, "cashvan", e.error ? spdlog::level::err : spdlog::level::info, e.text));
+            gEarly.clear();
+            gEarly.shrink_to_fit();
+            gFileOpened = true;
+        }
     }
-    gLogger = std::make_shared<spdlog::logger>("cashvan", sinks.begin(), sinks.end());
-    gLogger->set_level(spdlog::level::info);
-    gLogger->set_pattern("[%H:%M:%S.%e] [%l] %v");
-    gLogger->flush_on(spdlog::level::err);
+    for (const LogLine& line : moved)
+        line.error ? Error(line.text) : Info(line.text);
 }
 
 void Log::Info(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/store/DataPlaces.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/StopVehicles.h"
 #include "game/scenes/GameContent.h"
@@ -71,7 +72,8 @@ void BuildNavMesh(Build& b) {
         if (nav.SetMesh(NavMesh::FromTileData(it->second.data(), it->second.size(), settings))) return;
         memory.erase(it);
     }
-    std::string cacheDir = gc.dataDir.empty() ? std::string() : gc.dataDir + "/navmesh";
+    std::string cacheDir =
+        gc.dataDir.empty() ? std::string() : DataPlaces::For(gc.dataDir).NavMeshCache().string();
     if (!nav.Build(geo, settings, cacheDir, key)) {
         Log::Error("The gameplay scene has no navigation mesh: agents will not move");
         return;

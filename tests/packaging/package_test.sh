@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # Installs a built tree the way a packager does and checks what lands there: first into a DESTDIR (what
-# is installed, the desktop entry and metainfo validators, the manual page, a headless playthrough from
-# another folder with a fresh HOME), then as a Debian package (its dependencies, lintian and, where this
-# runs as root, dpkg -i, the same playthrough of the real install, and dpkg --purge).
+# is installed, the desktop entry and metainfo validators, the manual page, --version, a headless
+# playthrough from another folder with a fresh HOME, and a window run that keeps the player's files in the
+# XDG folders), then as a Debian package (its dependencies, lintian and, where this runs as root, dpkg -i,
+# the same runs of the real install, and dpkg --purge).
 #
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
-# Exit status: 0 every check passed; 1 a check failed; 77 skipped: a tool is missing, or the only fault
-# is the known one below.
+# Exit status: 0 every check passed; 1 a check failed; 77 skipped: a tool is missing.
 set -uo pipefail
-
-# 0 while the game still looks for its content beside the build tree or in the compiled-in source tree
-# instead of as ../share/cashvan from its own folder. A playthrough that cannot see the source tree's
-# content is then expected to fail: it is reported, and the test ends as skipped rather than passed.
-# Set to 1 with the change that makes the installed game find its own content.
-CONTENT_FOUND_FROM_PREFIX=0
 
 APP_ID=com.cashvanworks.cashvan
 ICON_SIZES=(48 64 128 256 512)
@@ -27,18 +21,17 @@ source=$(realpath "$2")
 
 missing=()
 for tool in cmake cpack desktop-file-validate appstreamcli lintian dpkg-deb dpkg-shlibdeps dpkg-parsechangelog \
-    groff man file readelf unshare python3; do
+    groff man file readelf strings objcopy unshare python3 xvfb-run; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "skipped: missing ${missing[*]} (bash scripts/setup.sh --with-package installs them)"
+    echo "skipped: missing ${missing[*]} (bash scripts/setup.sh --with-package --with-window installs them)"
     exit 77
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cashvan-package.XXXXXX")
 chmod 755 "$work" # the manual page tools may read it as another user
 failures=()
-pending=()
 we_installed=0
 
 cleanup() {
@@ -174,6 +167,13 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>/dev/n
 check "the newest changelog entry is version $version (it is '$changelog_version')" test "$changelog_version" = "$version"
 
 # ---------------------------------------------------------------------------------------------------------
+phase "version"
+installed_version=$("$usr/bin/cashvan" --version 2>&1)
+note "cashvan --version: $installed_version"
+check "cashvan --version names the project's version $version" \
+    grep -qxE "cashvan $(sed 's/\./\\./g' <<<"$version")( \([^ ()]+\))?" <<<"$installed_version"
+
+# ---------------------------------------------------------------------------------------------------------
 phase "manual page"
 page=$usr/share/man/man6/cashvan.6.gz
 zcat "$page" | groff -man -Tutf8 -ww -z >"$work/groff.log" 2>&1
@@ -183,6 +183,7 @@ found=$(MANPATH=$usr/share/man man -w cashvan 2>/dev/null)
 check "man finds the page in the installed tree" test "$found" = "$page"
 MANPATH=$usr/share/man MANWIDTH=100 man -P cat cashvan 2>/dev/null | col -bx >"$work/man.txt"
 check "man cashvan shows the page" grep -q "drive a cash van through ten levels" "$work/man.txt"
+check "the manual page names version $version" grep -qF "cashvan $version" "$work/man.txt"
 # Every option the program takes is described.
 {
     "$usr/bin/cashvan" --help
@@ -198,10 +199,10 @@ check "the manual page names every option of --help ($(wc -l <"$work/options") f
 
 # ---------------------------------------------------------------------------------------------------------
 # Plays every level headless from an installed program: a fresh HOME, an empty working folder and a bare
-# environment, so that nothing of this machine's set-up helps. play PROGRAM HIDE LABEL: with HIDE 1 the source
-# tree's content folder is covered by an empty one in a private mount namespace, so that the game can only
-# use what was installed.
-# Sets PLAY_LOG and returns 0 when every level was completed and nothing was left where it does not belong.
+# environment, so that nothing of this machine's set-up helps. The source tree's content folder is covered
+# by an empty one in a private mount namespace where this machine allows one, so that the game can only use
+# what was installed. Sets PLAY_LOG; returns 0 when every level was completed and the demo, which plays on a
+# throw-away save, left nothing in HOME or the working folder.
 hide_cmd=()
 if unshare --mount true 2>/dev/null; then
     hide_cmd=(unshare --mount --propagation private)
@@ -210,7 +211,7 @@ elif unshare --user --map-root-user --mount true 2>/dev/null; then
 fi
 mkdir -p "$work/empty"
 play() {
-    local program=$1 hide=$2 label=$3
+    local program=$1 label=$2
     local home cwd
     home=$(mktemp -d "$work/home.XXXXXX")
     cwd=$(mktemp -d "$work/cwd.XXXXXX")
@@ -220,7 +221,7 @@ play() {
         [[ -n "${!v:-}" ]] && run+=("$v=${!v}")
     done
     run+=("$program" --headless --fast)
-    if [[ $hide == 1 ]]; then
+    if [[ ${#hide_cmd[@]} -gt 0 ]]; then
         # shellcheck disable=SC2016 # expanded by the inner shell
         run=("${hide_cmd[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$work/empty" "$source/content"
             "${run[@]}")
@@ -229,42 +230,103 @@ play() {
     (cd "$cwd" && "${run[@]}") >"$PLAY_LOG" 2>&1 || rc=$?
     note "$label: exit $rc after $((SECONDS - start)) s: $(tail -n 1 "$PLAY_LOG")"
     [[ $rc == 0 ]] && grep -q "^10 of 10 levels completed" "$PLAY_LOG" || return 1
-    # Saves, log and caches go to the user's XDG folders only; the working folder stays empty.
-    local stray
-    stray=$(find "$home" -mindepth 1 | grep -vE "^$home/(\.local|\.local/(share|state)|\.cache)(/cashvan(/.*)?)?$")
-    [[ -z "$stray" ]] || note "written outside the XDG folders: $stray"
+    [[ -n "$(ls -A "$home")" ]] && note "written into HOME: $(cd "$home" && find . -mindepth 1 | head -n 5)"
     [[ -n "$(ls -A "$cwd")" ]] && note "written into the working folder: $(ls -A "$cwd")"
-    [[ -d "$home/.local/share/cashvan" && -z "$stray" && -z "$(ls -A "$cwd")" ]]
+    [[ -z "$(ls -A "$home")" && -z "$(ls -A "$cwd")" ]]
 }
 
-# Plays PROGRAM's ten levels, with the source tree hidden where this machine allows it.
+# Plays PROGRAM's ten levels; WHERE names the install in the result.
 play_installed() {
-    local program=$1 where=$2
-    if [[ ${#hide_cmd[@]} -eq 0 ]]; then
-        note "no private mount namespace here: the source tree's content stays visible to the game"
-        check "$where: plays ten levels (source tree not hidden)" play "$program" 0 "$where"
-        return
-    fi
-    if play "$program" 1 "$where-hidden"; then
-        ok "$where: plays ten levels from another folder, fresh HOME, the source tree hidden"
-        return
-    fi
-    # Only the known fault counts as not yet done: the game stopping because it looked for its world file in the
-    # hidden source tree.
-    if [[ $CONTENT_FOUND_FROM_PREFIX == 1 ]] || ! grep -qF "$source/content/world.json" "$PLAY_LOG"; then
-        fail "$where: plays ten levels from another folder, fresh HOME, the source tree hidden"
+    local program=$1 where=$2 how="the source tree hidden"
+    [[ ${#hide_cmd[@]} -eq 0 ]] && how="the source tree not hidden: no private mount namespace here"
+    if play "$program" "$where"; then
+        ok "$where: plays ten levels from another folder, fresh HOME, $how"
+    else
+        fail "$where: plays ten levels from another folder, fresh HOME, $how"
         show "$PLAY_LOG"
+    fi
+}
+
+# The player's own game, started in a window, keeps its saves in $XDG_DATA_HOME/cashvan, its log in
+# $XDG_STATE_HOME/cashvan and its navigation mesh cache in $XDG_CACHE_HOME/cashvan (the defaults under a
+# fresh HOME here), moves the log and cache an earlier version left beside the saves, and draws with the
+# font fontconfig finds. The window runs under a virtual X server until its first frame is logged, then is
+# asked to quit as a desktop asks (SIGTERM). The player's program carries no test script player, so the
+# navigation mesh cache's place is checked by the store's own tests, not here.
+has_window=0
+readelf -d "$build/cashvan" | grep -q 'libSDL2' && has_window=1
+places_installed() {
+    local program=$1 where=$2
+    if [[ $has_window == 0 ]]; then
+        note "$where: this build has no window: the player's XDG places are checked by no run here"
         return
     fi
-    pending+=("$where: the installed game does not find its content under share/cashvan")
-    echo "NOT YET - $where: with the source tree's content hidden the installed game cannot start:"
-    tail -n 3 "$PLAY_LOG" | sed 's/^/       | /'
-    note "it looks beside the build tree or in the source tree it was compiled in, not in ../share/cashvan"
-    check "$where: plays ten levels with the source tree visible (all else installed)" play "$program" 0 "$where"
+    local home cwd log
+    home=$(mktemp -d "$work/home.XXXXXX")
+    cwd=$(mktemp -d "$work/cwd.XXXXXX")
+    log=$work/places-$where.log
+    local data=$home/.local/share/cashvan state=$home/.local/state/cashvan cache=$home/.cache/cashvan
+    # What an earlier version left beside the saves.
+    mkdir -p "$data/navmesh"
+    echo "an earlier version's log" >"$data/cashvan.log"
+    echo "earlier tiles" >"$data/navmesh/earlier.bin"
+    local run=(env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR="${TMPDIR:-/tmp}")
+    # The X and GL libraries of a sanitizer build leave allocations of their own at exit.
+    run+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    for v in UBSAN_OPTIONS LSAN_OPTIONS; do
+        [[ -n "${!v:-}" ]] && run+=("$v=${!v}")
+    done
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    run+=(xvfb-run -a -s "-screen 0 1280x720x24" sh -c '
+        "$1" & pid=$!
+        for _ in $(seq 240); do
+            grep -qs "UI font:" "$2" && break
+            kill -0 $pid 2>/dev/null || break
+            sleep 0.5
+        done
+        kill -TERM $pid 2>/dev/null
+        wait $pid' sh "$program" "$state/cashvan.log")
+    if [[ ${#hide_cmd[@]} -gt 0 ]]; then
+        # shellcheck disable=SC2016 # expanded by the inner shell
+        run=("${hide_cmd[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$work/empty" "$source/content"
+            "${run[@]}")
+    fi
+    local start=$SECONDS rc=0
+    (cd "$cwd" && "${run[@]}") >"$log" 2>&1 || rc=$?
+    note "$where window: exit $rc after $((SECONDS - start)) s"
+    if [[ $rc != 0 ]]; then
+        fail "$where: the window opens, draws and quits when asked"
+        show "$log"
+        return
+    fi
+    ok "$where: the window opens, draws and quits when asked"
+    check "$where: the saves are in ~/.local/share/cashvan" test -s "$data/prefs.sqlite3"
+    check "$where: the log is ~/.local/state/cashvan/cashvan.log" grep -q "UI font:" "$state/cashvan.log"
+    check "$where: the earlier log moved to the state folder, once, with a log line" \
+        test ! -e "$data/cashvan.log" -a "$(cat "$state/cashvan.log.old" 2>/dev/null)" = "an earlier version's log"
+    check "$where: the log says the earlier log was moved" \
+        grep -qF "Moved the log of an older version from $data/cashvan.log to $state/cashvan.log.old" "$state/cashvan.log"
+    check "$where: the earlier cache moved to the cache folder" \
+        test ! -e "$data/navmesh" -a -s "$cache/navmesh/earlier.bin"
+    check "$where: the texts are drawn in DejaVu Sans Bold, found through fontconfig" \
+        grep -qE "UI font: DejaVu Sans Bold \(.*DejaVuSans-Bold\.ttf\), with every letter of Latin Extended" \
+        "$state/cashvan.log"
+    # Nothing of the game outside its three folders; fontconfig, Mesa and the PulseAudio client keep files
+    # of their own.
+    local stray
+    stray=$(cd "$home" && find . -mindepth 1 | sed 's|^\./||' |
+        grep -vE '^(\.local|\.local/(share|state)|\.cache|\.config)$' |
+        grep -vE '^(\.local/share|\.local/state|\.cache)/cashvan(/.*)?$' |
+        grep -vE '^(\.cache/(fontconfig|mesa_shader_cache[^/]*)|\.config/pulse)(/.*)?$')
+    check "$where: nothing written in HOME outside the XDG folders${stray:+ (found: $(head -n 3 <<<"$stray" | tr '\n' ' '))}" \
+        test -z "$stray"
+    check "$where: nothing written in the working folder" test -z "$(ls -A "$cwd")"
 }
 
 phase "play from the DESTDIR"
 play_installed "$usr/bin/cashvan" destdir
+phase "the player's places, from the DESTDIR"
+places_installed "$usr/bin/cashvan" destdir
 
 # ---------------------------------------------------------------------------------------------------------
 phase "Debian package"
@@ -285,6 +347,7 @@ note "Depends: $depends"
 wanted=(libc6 fonts-dejavu-core)
 readelf -d "$build/cashvan" | grep -q 'libsqlite3' && wanted+=(libsqlite3-0)
 readelf -d "$build/cashvan" | grep -q 'libSDL2' && wanted+=(libsdl2-2.0-0)
+readelf -d "$build/cashvan" | grep -q 'libfontconfig' && wanted+=(libfontconfig1)
 for p in "${wanted[@]}"; do
     check "the package depends on $p" grep -qE "(^|, )$p( |,|$)" <<<"$depends"
 done
@@ -292,6 +355,12 @@ check "the package's version is $version" test "$(dpkg-deb -f "$deb" Version)" =
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 check "the package keeps the program in /usr/games, as Debian keeps games" grep -qx './usr/games/cashvan' "$work/contents"
 check "the package's files are all below /usr" test -z "$(grep -vE '^\./(usr(/.*)?)?$' "$work/contents")"
+# The player's build has no folder of the tree it was built in compiled in: it finds its content from its
+# own folder. (Debug data names the build folder and source files; the game reads none of them.)
+dpkg-deb -x "$deb" "$work/unpacked"
+objcopy --strip-debug "$work/unpacked/usr/games/cashvan" "$work/program-without-debug"
+check "the packaged program has no folder of the source or build tree compiled in" \
+    test "$(strings -a "$work/program-without-debug" | grep -cxF -e "$source" -e "$source/content" -e "$build")" = 0
 
 lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 lintian_rc=$?
@@ -320,6 +389,7 @@ else
         check "the program is /usr/games/cashvan, as Debian keeps games" test -x /usr/games/cashvan
         check "man cashvan finds the installed page" test "$(man -w cashvan 2>/dev/null)" = /usr/share/man/man6/cashvan.6.gz
         play_installed /usr/games/cashvan package
+        places_installed /usr/games/cashvan package
     else
         fail "dpkg -i installs the package"
         show "$work/dpkg.log"
@@ -341,10 +411,5 @@ if [[ ${#failures[@]} -gt 0 ]]; then
     echo "${#failures[@]} check(s) failed:"
     printf '  %s\n' "${failures[@]}"
     exit 1
-fi
-if [[ ${#pending[@]} -gt 0 ]]; then
-    echo "skipped: every check passed but the known one:"
-    printf '  %s\n' "${pending[@]}"
-    exit 77
 fi
 echo "every check passed"

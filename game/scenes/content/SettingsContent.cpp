@@ -35,6 +35,14 @@ std::string ReadAddress(const JsonCheck& j) {
     return a;
 }
 
+// Where a desktop or a browser sends a store address: a web page, never another store address.
+std::string ReadWebAddress(const JsonCheck& j) {
+    std::string a = ReadAddress(j);
+    if (!a.starts_with("https://"))
+        j.Fail("expected an https address, found " + JsonCheck::Excerpt(j.Value().dump()));
+    return a;
+}
+
 float ReadSeconds(const JsonCheck& j) {
     return j.Number(0, 600);
 }
@@ -78,9 +86,14 @@ SettingsContent Read(const JsonCheck& root) {
     }
 
     auto links = root.Field("links");
-    links.Object({"storePage", "developerPage", "storePackagePrefix", "privacyPolicy"});
-    s.links = {ReadAddress(links.Field("storePage")), ReadAddress(links.Field("developerPage")),
-               ReadAddress(links.Field("storePackagePrefix")), ReadAddress(links.Field("privacyPolicy"))};
+    links.Object({"storePage", "developerPage", "storePackagePrefix", "privacyPolicy", "storeWebAppPrefix",
+                  "storeWebDeveloperPrefix"});
+    s.links = {ReadAddress(links.Field("storePage")),
+               ReadAddress(links.Field("developerPage")),
+               ReadAddress(links.Field("storePackagePrefix")),
+               ReadAddress(links.Field("privacyPolicy")),
+               ReadWebAddress(links.Field("storeWebAppPrefix")),
+               ReadWebAddress(links.Field("storeWebDeveloperPrefix"))};
 
     auto analytics = root.Field("analytics");
     analytics.Object({"simulator"});

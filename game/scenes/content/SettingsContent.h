@@ -31,6 +31,10 @@ struct StoreLinks {
     std::string developerPage;      // the maker's page (more apps)
     std::string storePackagePrefix; // + a package name = that game's page
     std::string privacyPolicy;
+    // The store's web pages, where a desktop or a browser opens market:// addresses: + a package name for
+    // details?id=, + a developer's name for search?q=pub:.
+    std::string storeWebAppPrefix;
+    std::string storeWebDeveloperPrefix;
 };
 
 enum class AdapterState { Ready, NotReady, Other };

@@ -1,4 +1,5 @@
-// Finding the content folder from the environment, the executable's place, or the source tree.
+// Finding the content folder from the environment or the running program's place, installed or in a build
+// tree, and saying where it looked when it is nowhere.
 #include "game/scenes/content/ContentDir.h"
 
 #include <gtest/gtest.h>
@@ -38,20 +39,28 @@ class ContentDirFixture : public ::testing::Test {
 };
 
 TEST_F(ContentDirFixture, InstalledAndBuildTreeLayouts) {
-    MakeContent(root_ / "game" / "content");
-    fs::create_directories(root_ / "game" / "bin");
-    EXPECT_EQ(ContentDirFor(root_ / "game" / "bin" / "cashvan"), root_ / "game" / "content");
+    const fs::path usr = root_ / "usr";
+    MakeContent(usr / "share" / "cashvan");
+    // bin/ of a prefix, and games/ as a Debian package keeps the program.
+    EXPECT_EQ(ContentDirFor(usr / "bin" / "cashvan"), usr / "share" / "cashvan");
+    EXPECT_EQ(ContentDirFor(usr / "games" / "cashvan"), usr / "share" / "cashvan");
 
+    MakeContent(root_ / "game" / "content");
+    EXPECT_EQ(ContentDirFor(root_ / "game" / "bin" / "cashvan"), root_ / "game" / "content");
     MakeContent(root_ / "repo" / "content");
-    fs::create_directories(root_ / "repo" / "build" / "asan");
     EXPECT_EQ(ContentDirFor(root_ / "repo" / "build" / "asan" / "cashvan"), root_ / "repo" / "content");
+
+    // An installed tree wins over a content folder that happens to sit next to it.
+    MakeContent(usr / "content");
+    EXPECT_EQ(ContentDirFor(usr / "bin" / "cashvan"), usr / "share" / "cashvan");
 }
 
 TEST_F(ContentDirFixture, AFolderWithoutTheWorldFileIsNotTaken) {
     fs::create_directories(root_ / "other" / "content");
-    fs::create_directories(root_ / "other" / "bin");
-    EXPECT_EQ(ContentDirFor(root_ / "other" / "bin" / "cashvan"), fs::path(CASHVAN_SOURCE_DIR) / "content");
-    EXPECT_EQ(ContentDirFor(fs::path()), fs::path(CASHVAN_SOURCE_DIR) / "content");
+    fs::create_directories(root_ / "other" / "share" / "cashvan");
+    EXPECT_EQ(ContentDirFor(root_ / "other" / "bin" / "cashvan"), fs::path());
+    EXPECT_EQ(ContentDirFor(fs::path()), fs::path());
+    EXPECT_TRUE(ContentPlacesFor(fs::path()).empty());
 }
 
 TEST_F(ContentDirFixture, EnvironmentWins) {

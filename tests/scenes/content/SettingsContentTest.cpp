@@ -48,7 +48,8 @@ TEST(SettingsContent, DefaultsLoad) {
     EXPECT_FLOAT_EQ(s.analytics.delay, 0.2f);
     EXPECT_EQ(s.StorePageFor("com.maker.game"), s.links.storePackagePrefix + "com.maker.game");
     for (const auto* a :
-         {&s.links.storePage, &s.links.developerPage, &s.links.storePackagePrefix, &s.links.privacyPolicy}) {
+         {&s.links.storePage, &s.links.developerPage, &s.links.storePackagePrefix, &s.links.privacyPolicy,
+          &s.links.storeWebAppPrefix, &s.links.storeWebDeveloperPrefix}) {
         EXPECT_TRUE(SettingsContent::IsAllowedAddress(*a)) << *a;
     }
 }
@@ -126,6 +127,11 @@ const UserCase kUserCases[] = {
      "http, https or market"},
     {"address with a blank", R"({"links": {"developerPage": "https://store.example/dev id"}})",
      "/links/developerPage", "without blanks"},
+    {"store web page as a market address", R"({"links": {"storeWebAppPrefix": "market://details?id="}})",
+     "/links/storeWebAppPrefix", "expected an https address"},
+    {"store web page over plain http",
+     R"({"links": {"storeWebDeveloperPrefix": "http://a.example/dev?id="}})",
+     "/links/storeWebDeveloperPrefix", "expected an https address"},
     {"empty id list", R"({"ads": {"units": {"_appOpen": []}}})", "/ads/units/_appOpen",
      "expected an array of at least 1 items, found 0"},
     {"id list as a string", R"({"ads": {"units": {"_banner": "cv-one"}}})", "/ads/units/_banner",
