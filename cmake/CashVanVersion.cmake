@@ -10,8 +10,9 @@ add_custom_target(cashvan_version
   BYPRODUCTS ${CASHVAN_VERSION_HEADER}
   COMMENT "Checking the version the program reports"
   VERBATIM)
-add_dependencies(cashvan cashvan_version)
-target_include_directories(cashvan PRIVATE ${CASHVAN_VERSION_DIR})
+# The launcher, which prints it, is compiled in the executable's own object library.
+add_dependencies(cashvan_main cashvan_version)
+target_include_directories(cashvan_main PRIVATE ${CASHVAN_VERSION_DIR})
 if(TARGET cashvan_tests)
   target_compile_definitions(cashvan_tests PRIVATE CASHVAN_PROJECT_VERSION="${PROJECT_VERSION}")
 endif()
