@@ -53,7 +53,7 @@ class PlayerPlaces : public ::testing::Test {
             env.emplace(v, "");
         last_ =
             Subprocess::Run({"/usr/bin/env", "xvfb-run", "-a", "-n", std::to_string(100 + ::getpid() % 800),
-                             "-s", "-screen 0 1280x720x24", CASHVAN_BINARY},
+                             "-s", "-screen 0 1280x720x24", CASHVAN_WINDOW_TEST_BINARY},
                             "", env);
         return last_.exitCode;
     }
