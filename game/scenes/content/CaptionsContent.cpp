@@ -20,8 +20,10 @@ void ReadGroup(const JsonCheck& root, std::string_view name, Group& group,
                const std::array<Slot<Group>, N>& slots) {
     JsonCheck g = root.Field(name);
     for (const auto& [key, member] : g.Members()) {
+        // A plain reference: the browser build's clang cannot capture a structured binding.
+        const auto& caption = key;
         bool known =
-            std::any_of(slots.begin(), slots.end(), [&](const Slot<Group>& s) { return s.key == key; });
+            std::any_of(slots.begin(), slots.end(), [&](const Slot<Group>& s) { return s.key == caption; });
         if (known) continue;
         std::string list;
         for (const auto& s : slots)
