@@ -38,11 +38,17 @@ AudioOutput::AudioOutput() {
         return;
     }
     rate_ = have.freq;
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: the songs are made before the first frame.
+    clips_ = SynthClips::MakeAll();
+    ready_ = true;
+#else
     // The songs take a moment to make; the game starts meanwhile and the sounds join when ready.
     builder_ = std::thread([this] {
         clips_ = SynthClips::MakeAll();
         ready_ = true;
     });
+#endif
     SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -131,7 +131,7 @@ SceneRenderer::SceneRenderer(const RenderQuality& quality)
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr); // ES takes no other type for a 24-bit depth texture
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -141,7 +141,8 @@ SceneRenderer::SceneRenderer(const RenderQuality& quality)
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     shadowOk_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -410,8 +411,14 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, const SceneVi
 
 void SceneRenderer::DrawBaked(const Batch& b) const {
     glBindVertexArray(cityVao_);
+#ifdef __EMSCRIPTEN__
+    // WebGL2 has no multi-draw of its own: one call per run.
+    for (size_t i = b.first; i < b.first + b.count; ++i)
+        glDrawElements(GL_TRIANGLES, runCounts_[i], GL_UNSIGNED_INT, runOffsets_[i]);
+#else
     glMultiDrawElements(GL_TRIANGLES, runCounts_.data() + b.first, GL_UNSIGNED_INT,
                         runOffsets_.data() + b.first, GLsizei(b.count));
+#endif
     glBindVertexArray(0);
 }
 

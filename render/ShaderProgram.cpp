@@ -1,12 +1,29 @@
 #include "render/ShaderProgram.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace cv::render {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
+constexpr const char* kDesktopVersion = "#version 330 core\n";
+// ES has no default precision for floats in fragment shaders, nor for shadow samplers anywhere.
+constexpr const char* kEsHeader = "#version 300 es\n"
+                                  "precision highp float;\n"
+                                  "precision highp int;\n"
+                                  "precision highp sampler2DShadow;\n";
+
+// The source for this context: the desktop's version line becomes the ES header where the context is ES.
+std::string ForContext(const char* source) {
+    if (!kGlslEs || std::strncmp(source, kDesktopVersion, std::strlen(kDesktopVersion)) != 0) return source;
+    return std::string(kEsHeader) + (source + std::strlen(kDesktopVersion));
+}
+
+GLuint Compile(GLenum type, const char* original, const char* name) {
+    std::string text = ForContext(original);
+    const char* source = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);

@@ -1,6 +1,8 @@
 #include "render/TextPainter.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -27,6 +29,14 @@ struct FontFile {
     int index = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+// A page has no fontconfig: the web build packs the same DejaVu file into its data at its Debian path.
+std::optional<FontFile> MatchFont() {
+    FontFile f{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVu Sans Bold", 0};
+    if (!std::ifstream(f.path, std::ios::binary)) return std::nullopt;
+    return f;
+}
+#else
 std::string PatternString(FcPattern* p, const char* object) {
     FcChar8* value = nullptr;
     return FcPatternGetString(p, object, 0, &value) == FcResultMatch && value ? reinterpret_cast<char*>(value)
@@ -63,6 +73,7 @@ std::optional<FontFile> MatchFont() {
     FcConfigDestroy(config);
     return found;
 }
+#endif
 
 // The file's bytes in memory ImGui owns, or null: ImGui's own file loading asserts on an unreadable file.
 ImFont* AddFont(const FontFile& file, float sizePx, int oversample) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need and runs them: a short fuzz smoke run of each target, the threaded suites under
-# ThreadSanitizer, then the whole suite under AddressSanitizer/UBSan (last, so the output ends with ctest's
-# summary). Exits non-zero when any of them fails.
+# ThreadSanitizer, the browser build's tests, then the whole suite under AddressSanitizer/UBSan (last, so the
+# output ends with ctest's summary). Exits non-zero when any of them fails.
 set -euo pipefail
 
 # Test folders whose suites run threads of their own (the ad network and analytics workers): every suite
@@ -52,6 +52,14 @@ else
     # A data race or lock-order problem makes the run exit non-zero even when every test passed.
     TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1} build/tsan/cashvan_tests --gtest_filter="$TSAN_FILTER" \
         --gtest_brief=1 || failed+=(tsan)
+fi
+
+# The browser build and its tests in headless Chromium (Node and the page). A first run builds the browser's
+# libraries into a cache outside the tree (about 12 minutes on 2 cores), later runs reuse it.
+# CASHVAN_WEB_TESTS=0 leaves the step out.
+if [[ "${CASHVAN_WEB_TESTS:-1}" != 0 ]]; then
+    step "the browser build and its tests"
+    bash scripts/web.sh --test || failed+=(web)
 fi
 
 step "building everything under AddressSanitizer and UBSan"

@@ -72,15 +72,21 @@ step "building the web preset"
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 
-# The static folder: the pages and what they load, nothing of CMake's.
-step "staging build/web"
+# The static folders, the pages and what they load, nothing of CMake's: the player's build/web/, and the
+# test build with the automation entry point in build/web-drive/ (never served to players).
+step "staging build/web and build/web-drive"
 out=build/web
 rm -rf "$out"
-mkdir -p "$out/probe"
-cp build/web-cmake/drive/cashvan_drive.{js,wasm,data} "$out/"
-cp web/index.html "$out/"
-cp build/web-cmake/probe/webgl_probe.{js,wasm} web/probe/index.html "$out/probe/"
-echo "web: build/web/ is ready ($(du -sh "$out" | cut -f1))"
+mkdir -p "$out"
+cp build/web-cmake/player/cashvan.{js,wasm,data} "$out/"
+cp web/player/{index.html,page.js,sw.js,manifest.webmanifest,icon.svg,icon-192.png,icon-512.png} "$out/"
+drive=build/web-drive
+rm -rf "$drive"
+mkdir -p "$drive/probe"
+cp build/web-cmake/drive/cashvan_drive.{js,wasm,data} "$drive/"
+cp web/index.html "$drive/"
+cp build/web-cmake/probe/webgl_probe.{js,wasm} web/probe/index.html "$drive/probe/"
+echo "web: build/web/ is ready ($(du -sh "$out" | cut -f1)); the test build is in $drive/"
 
 case "$mode" in
 build) ;;
@@ -95,7 +101,7 @@ test)
     ;;
 serve)
     step "serving"
-    echo "web: open http://$host:$port/ (the page's automation console); Ctrl+C stops"
+    echo "web: open http://$host:$port/ to play (from a phone on this network: --host 0.0.0.0 and this machine's address); Ctrl+C stops"
     exec node scripts/web/server.mjs "$out" --port "$port" --host "$host"
     ;;
 esac

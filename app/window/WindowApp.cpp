@@ -7,6 +7,10 @@
 #include <iostream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
@@ -44,6 +48,11 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kStartupScene = 0, kGameplayScene = 3;
+#ifdef __EMSCRIPTEN__
+constexpr bool kOnPage = true;
+#else
+constexpr bool kOnPage = false;
+#endif
 
 double Seconds(Uint64 counter) {
     return double(counter) / double(SDL_GetPerformanceFrequency());
@@ -137,9 +146,16 @@ WindowApp::Open WindowApp::OpenWindow() {
     if (!chosen && (used == "offscreen" || used == "dummy")) return Open::NoDisplay;
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 
+#ifdef __EMSCRIPTEN__
+    // WebGL2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The drawing quality follows the driver, which only a context can name: open without multisampling,
@@ -195,7 +211,9 @@ WindowApp::Open WindowApp::OpenWindow() {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
         refreshHz_ = mode.refresh_rate;
+#ifndef __EMSCRIPTEN__
     if (samples > 0) glEnable(GL_MULTISAMPLE);
+#endif
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -204,7 +222,8 @@ WindowApp::Open WindowApp::OpenWindow() {
     io.LogFilename = nullptr;
     text_ = std::make_unique<TextPainter>();
     text_->LoadFonts();
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    // In the browser the backend's own default matches the ES flavour it was built for.
+    ImGui_ImplOpenGL3_Init(kGlslEs ? nullptr : "#version 330 core");
     imguiUp_ = true;
     quality_ = quality;
     ui_ = std::make_unique<UiRenderer>(*text_);
@@ -238,7 +257,7 @@ Vec2 WindowApp::CanvasToWindow(Vec2 canvas) const {
 void WindowApp::StartGame() {
     std::error_code ec;
     if (!opts_.dataDir.empty()) std::filesystem::create_directories(opts_.dataDir, ec);
-    Log::Configure(opts_.dataDir, false);
+    Log::Configure(opts_.dataDir, kOnPage); // a page has no log file to look at, only its console
     EngineOptions eo;
     eo.dataDir = opts_.dataDir;
     eo.inMemoryStore = opts_.dataDir.empty();
@@ -266,6 +285,7 @@ void WindowApp::StartGame() {
 void WindowApp::SetBackground(bool background) {
     if (background == background_) return;
     background_ = background;
+    Log::Infof("Window: {}", background ? "in the background, the game is paused" : "in front again");
     pointers_->ReleaseAll();
     controls_->ReleaseAll();
     if (!background) return; // back in front, the game waits for the player (ResumeByPlayer)
@@ -300,10 +320,12 @@ void WindowApp::Event(const SDL_Event& e) {
             focused_ = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: // a browser tab put behind another
             minimised_ = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -609,6 +631,7 @@ bool WindowApp::Draw(float dt) {
     DrawNotices(time);
     if (help_) DrawHelp();
     ImGui::Render();
+    glBindVertexArray(0); // the UI's own attribute set-up must not land in the scene's last vertex array
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
     if (pendingShot_) {
@@ -714,68 +737,100 @@ int WindowApp::Run() {
     startedAt_ = Seconds(lastCounter_);
     shotAt_ = startedAt_ + opts_.after;
 
-    while (!quit_) {
-        Uint64 counter = SDL_GetPerformanceCounter();
-        double frameStart = Seconds(counter);
-        double dt = Seconds(counter - lastCounter_);
-        lastCounter_ = counter;
-        // A display-paced frame counts as exactly one refresh, so game motion keeps an even beat.
-        if (vsync_ && std::fabs(dt * refreshHz_ - 1.0) < 0.12) dt = 1.0 / refreshHz_;
-        AdaptScale(dt);
-
-        if (player_) {
-            WindowPlayer::State st = player_->Step(*engine_, frameStart);
-            if (st == WindowPlayer::State::Failed) {
-                std::cerr << "cashvan: " << player_->Error() << "\n";
-                exitCode_ = 3;
-                if (!player_->FailShot().empty()) {
-                    pendingShot_ = player_->FailShot();
-                    Draw(0);
-                }
-                break;
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per display frame; Run returns at once and the page keeps the app.
+    emscripten_set_main_loop_arg(
+        [](void* app) {
+            auto* self = static_cast<WindowApp*>(app);
+            if (!self->Step()) {
+                emscripten_cancel_main_loop();
+                self->Finish();
             }
-            if (st == WindowPlayer::State::Finished) break;
-        }
-        if (!opts_.screenshot.empty()) ScreenshotRun();
-        // Whether the ad SDK covers the game decides where this frame's clicks go.
-        bool covering = AdOverlay::Covering();
-        if (covering && !adCovering_) {
-            pointers_->ReleaseAll();
-            controls_->ReleaseAll();
-        }
-        adCovering_ = covering;
-        Events();
-        if (quit_) break;
-
-        // The press that took the game out of its pause presses nothing else.
-        if (!background_ && !adCovering_ && !waitingForPlayer_ && !resumedThisFrame_)
-            controls_->Update(float(dt));
-        else
-            controls_->Idle();
-        resumedThisFrame_ = false;
-
-        poses_.BeforeFrame(*engine_);
-        engine_->Frame(dt);
-        poses_.AfterFrame(*engine_);
-        audio_->Update(*engine_);
-        if (engine_->App().QuitRequested()) quit_ = true;
-
-        if (minimised_) {
-            SDL_Delay(50);
-            continue;
-        }
-        double drawStart = Seconds(SDL_GetPerformanceCounter());
-        bool drew3d = Draw(float(dt));
-        double drawEnd = Seconds(SDL_GetPerformanceCounter());
-        if (frameStats_) frameStats_->FirstFrameShown();
-        // Once the first frame is shown, while the start-up scene waits.
-        if (!scene_ && !minimised_) Scene3d();
-        Pace(frameStart);
-        ReportRate(frameStart);
-        if (frameStats_ && drew3d)
-            frameStats_->Add((drawEnd - drawStart) * 1000,
-                             (Seconds(SDL_GetPerformanceCounter()) - frameStart) * 1000);
+        },
+        this, 0, 0);
+    return 0;
+#else
+    while (Step()) {
     }
+    return Finish();
+#endif
+}
+
+bool WindowApp::Step() {
+    Uint64 counter = SDL_GetPerformanceCounter();
+    double frameStart = Seconds(counter);
+    double dt = Seconds(counter - lastCounter_);
+    lastCounter_ = counter;
+    // A display-paced frame counts as exactly one refresh, so game motion keeps an even beat.
+    if (vsync_ && std::fabs(dt * refreshHz_ - 1.0) < 0.12) dt = 1.0 / refreshHz_;
+    AdaptScale(dt);
+
+    if (player_) {
+        WindowPlayer::State st = player_->Step(*engine_, frameStart);
+        if (st == WindowPlayer::State::Failed) {
+            std::cerr << "cashvan: " << player_->Error() << "\n";
+            exitCode_ = 3;
+            if (!player_->FailShot().empty()) {
+                pendingShot_ = player_->FailShot();
+                Draw(0);
+            }
+            return false;
+        }
+        if (st == WindowPlayer::State::Finished) return false;
+    }
+    if (!opts_.screenshot.empty()) ScreenshotRun();
+    // Whether the ad SDK covers the game decides where this frame's clicks go.
+    bool covering = AdOverlay::Covering();
+    if (covering != adCovering_)
+        Log::Infof("Window: {}", covering ? "an ad covers the game" : "the ad is closed");
+    if (covering && !adCovering_) {
+        pointers_->ReleaseAll();
+        controls_->ReleaseAll();
+    }
+    adCovering_ = covering;
+    Events();
+    if (quit_) return false;
+
+    // The press that took the game out of its pause presses nothing else.
+    if (!background_ && !adCovering_ && !waitingForPlayer_ && !resumedThisFrame_)
+        controls_->Update(float(dt));
+    else
+        controls_->Idle();
+    resumedThisFrame_ = false;
+
+    poses_.BeforeFrame(*engine_);
+    engine_->Frame(dt);
+    poses_.AfterFrame(*engine_);
+    audio_->Update(*engine_);
+    if (engine_->App().QuitRequested()) quit_ = true;
+    if (int scene = engine_->ActiveSceneIndex(); scene != shownScene_) {
+        shownScene_ = scene;
+        Log::Infof("Window: scene {} on screen", scene);
+    }
+
+    if (minimised_) {
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(50);
+#endif
+        return true;
+    }
+    double drawStart = Seconds(SDL_GetPerformanceCounter());
+    bool drew3d = Draw(float(dt));
+    double drawEnd = Seconds(SDL_GetPerformanceCounter());
+    if (frameStats_) frameStats_->FirstFrameShown();
+    // Once the first frame is shown, while the start-up scene waits.
+    if (!scene_ && !minimised_) Scene3d();
+#ifndef __EMSCRIPTEN__
+    Pace(frameStart); // the browser paces its frames itself
+#endif
+    ReportRate(frameStart);
+    if (frameStats_ && drew3d)
+        frameStats_->Add((drawEnd - drawStart) * 1000,
+                         (Seconds(SDL_GetPerformanceCounter()) - frameStart) * 1000);
+    return !quit_;
+}
+
+int WindowApp::Finish() {
     if (frameStats_) frameStats_->Write(frameStatsPath_, pixelW_, pixelH_);
     return exitCode_;
 }

@@ -44,13 +44,18 @@ class WindowApp {
     WindowApp(const WindowApp&) = delete;
     WindowApp& operator=(const WindowApp&) = delete;
 
-    // The exit code: 0 after a normal end, 2 without a display, 3 when a test player fails.
+    // The exit code: 0 after a normal end, 2 without a display, 3 when a test player fails. In the browser
+    // it returns once the frames are handed to the page, and the app must outlive it.
     int Run();
 
   private:
     enum class Open { Ok, NoDisplay, Failed };
     Open OpenWindow();
     void StartGame();
+    // One frame of the loop; false once the loop ends.
+    bool Step();
+    // After the last frame: the exit code.
+    int Finish();
     void Events();
     void Event(const SDL_Event& e);
     // Returns whether the 3D view was drawn (a camera was on).
@@ -104,6 +109,7 @@ class WindowApp {
     bool automated_ = false; // a test player or a screenshot run drives the window
     int exitCode_ = 0;
     int refreshHz_ = 60;
+    int shownScene_ = -1; // the scene of the last frame, for the log
     int pixelW_ = 1280, pixelH_ = 720;
     int windowedW_ = 0, windowedH_ = 0; // the size to go back to from full screen
     std::optional<std::string> pendingShot_;

@@ -7,6 +7,10 @@
 #include <string>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace cv::compat {
 
 namespace {
@@ -64,5 +68,14 @@ std::to_chars_result ShortestChars(char* first, char* last, double value) {
     }
     return Put(first, last, sign + (fixed.size() <= sci.size() ? fixed : sci));
 }
+
+#ifdef __EMSCRIPTEN__
+void PersistFiles() {
+    // The page that mounted persistent storage says how it is synced; elsewhere (the test build) nothing is.
+    EM_ASM({
+        if (Module["cashvanPersist"]) Module["cashvanPersist"]();
+    });
+}
+#endif
 
 } // namespace cv::compat

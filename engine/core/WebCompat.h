@@ -42,4 +42,12 @@ inline std::to_chars_result ToChars(char* first, char* last, double value) {
 #endif
 }
 
+// After a committed write: the browser keeps files in memory until they are copied to its persistent storage,
+// which the page does a moment later. Nothing to do where files are files.
+#ifdef __EMSCRIPTEN__
+void PersistFiles();
+#else
+inline void PersistFiles() {}
+#endif
+
 } // namespace cv::compat

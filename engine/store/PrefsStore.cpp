@@ -419,6 +419,7 @@ bool PrefsStore::Write(std::string_view key, const PrefValue& v) {
         it->second = v;
     else
         values_.emplace(std::string(key), v);
+    compat::PersistFiles();
     return true;
 }
 

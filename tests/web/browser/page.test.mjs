@@ -4,13 +4,13 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { serve } from '../../../scripts/web/server.mjs';
 import { PHONE, launchBrowser, phonePage } from '../support/browser.mjs';
-import { webFolder } from '../support/paths.mjs';
+import { driveFolder } from '../support/paths.mjs';
 import { sessionCommands } from '../support/sessions.mjs';
 
 let server, base, chromium;
 
 before(async () => {
-  ({ server, url: base } = await serve(webFolder()));
+  ({ server, url: base } = await serve(driveFolder()));
   chromium = await launchBrowser();
 });
 

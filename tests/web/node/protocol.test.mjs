@@ -23,7 +23,7 @@ test('bad commands answer one clear error and leave the state as it was', () => 
     ['until Time.time >< 1', /unknown operator/],
     ['setpref steer int 99999999999', /does not fit a 32-bit int/],
     ['setpref music float 1e300', /1e\+300/],
-    ['seconds 1e300', /at most .* seconds, not 1e\+300/],
+    ['seconds 1e300', /at most [0-9.]+ seconds .*, not 1e\+300/],
     ['bogus', /unknown command 'bogus'/],
   ];
   for (const [line, pattern] of cases) {

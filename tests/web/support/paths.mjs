@@ -5,13 +5,18 @@ import { fileURLToPath } from 'node:url';
 
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 
-// The static folder that scripts/web.sh builds.
+// The player's static folder that scripts/web.sh builds.
 export function webFolder() {
   return resolve(process.env.CASHVAN_WEB_FOLDER || join(repoRoot, 'build/web'));
 }
 
+// The test build's folder beside it: the automation console and the WebGL2 probe.
+export function driveFolder() {
+  return resolve(process.env.CASHVAN_WEB_DRIVE_FOLDER || join(repoRoot, 'build/web-drive'));
+}
+
 export function driverModulePath() {
-  return resolve(process.env.CASHVAN_WEB_DRIVE || join(webFolder(), 'cashvan_drive.js'));
+  return resolve(process.env.CASHVAN_WEB_DRIVE || join(driveFolder(), 'cashvan_drive.js'));
 }
 
 // A desktop `cashvan` to compare answers with: $CASHVAN_BINARY, else the first of the usual builds.
