@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/WindowMode.h"
 #include "app/window/WindowApp.h"
+#include "app/window/WindowMode.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 
