@@ -190,7 +190,13 @@ WindowApp::Open WindowApp::OpenWindow() {
         };
         std::string renderer = glText(GL_RENDERER), vendor = glText(GL_VENDOR);
         quality = ChooseQuality(renderer, vendor, tierEnv, msaaEnv);
-        if (quality.msaaSamples > samples) {
+#ifdef __EMSCRIPTEN__
+        // The page's canvas and its touch handlers belong to the first window: it is kept.
+        const bool reopen = false;
+#else
+        const bool reopen = quality.msaaSamples > samples;
+#endif
+        if (reopen) {
             SDL_GL_DeleteContext(gl_);
             SDL_DestroyWindow(window_);
             gl_ = nullptr;
