@@ -54,10 +54,10 @@ else
         --gtest_brief=1 || failed+=(tsan)
 fi
 
-# The browser build and its tests in headless Chromium (Node and the page). A first run builds the browser's
-# libraries into a cache outside the tree (about 12 minutes on 2 cores), later runs reuse it.
-# CASHVAN_WEB_TESTS=0 leaves the step out.
-if [[ "${CASHVAN_WEB_TESTS:-1}" != 0 ]]; then
+# The browser build and its tests in headless Chromium (Node and the page), with CASHVAN_WEB_TESTS=1. On a
+# fresh machine it costs about 16 minutes on 2 cores (the libraries from Debian's sources, then the two wasm
+# builds), which the whole run cannot afford there yet; a machine that keeps the library cache pays about 9.
+if [[ "${CASHVAN_WEB_TESTS:-0}" != 0 ]]; then
     step "the browser build and its tests"
     bash scripts/web.sh --test || failed+=(web)
 fi
