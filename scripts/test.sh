@@ -50,8 +50,9 @@ if [[ -z "$TSAN_FILTER" ]]; then
     failed+=(tsan)
 else
     # A data race or lock-order problem makes the run exit non-zero even when every test passed.
+    # Its output is kept: the suite's long output below would push a report out of CI's view.
     TSAN_OPTIONS=${TSAN_OPTIONS:-second_deadlock_stack=1} build/tsan/cashvan_tests --gtest_filter="$TSAN_FILTER" \
-        --gtest_brief=1 || failed+=(tsan)
+        --gtest_brief=1 2>&1 | tee build/tsan/threaded-suites.log || failed+=(tsan)
 fi
 
 # The browser build and its tests in headless Chromium (Node and the page), with CASHVAN_WEB_TESTS=1. On a
@@ -71,6 +72,10 @@ export CASHVAN_PLAY_TESTS=${CASHVAN_PLAY_TESTS:-1}
 rc=0
 ctest --preset asan -j"$(nproc)" --no-tests=error || rc=$?
 if [[ ${#failed[@]} -gt 0 ]]; then
+    if [[ " ${failed[*]} " == *" tsan "* && -f build/tsan/threaded-suites.log ]]; then
+        echo "test.sh: what ThreadSanitizer reported (whole output in build/tsan/threaded-suites.log):" >&2
+        grep -E '^(SUMMARY|\[  FAILED)|ThreadSanitizer: (FATAL|unexpected)' build/tsan/threaded-suites.log | sort | uniq -c >&2 || true
+    fi
     echo "test.sh: failed before the suite: ${failed[*]} (see above)" >&2
     exit 1
 fi

@@ -38,6 +38,12 @@ bool SdkWorker::OnWorkerThread() const {
 
 SdkWorker::~SdkWorker() {
     Stop();
+    if (!thread_.joinable()) return;
+    // Work that destroys its own worker cannot wait for itself; anything else waits for the thread to leave.
+    if (OnWorkerThread())
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 void SdkWorker::Schedule(double due, std::function<void()> work) {
@@ -79,11 +85,9 @@ void SdkWorker::Stop() {
     }
     wake_.notify_all();
     idle_.notify_all();
-    if (!thread_.joinable()) return;
-    if (OnWorkerThread())
-        thread_.detach();
-    else
-        thread_.join();
+    // From inside delivered work the thread is still in use: it leaves once that work returns, and the
+    // destructor joins it. A detach here let the owner free the worker under the thread's feet.
+    if (thread_.joinable() && !OnWorkerThread()) thread_.join();
 }
 
 // Timers fire one by one with the lock released, so that fired work may schedule more (due now: it fires in

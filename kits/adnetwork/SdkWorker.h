@@ -38,7 +38,8 @@ class SdkWorker {
     // Runs what is due at the current clock, as Advance(Now()).
     void Flush();
     double Now() const;
-    // Drops pending work and joins the thread; later Schedule calls are ignored.
+    // Drops pending work and joins the thread (from inside delivered work the destructor joins it); later
+    // Schedule calls are ignored.
     void Stop();
 
     // The thread that runs the work: the worker's own, or with timers the thread that made this object.
