@@ -91,7 +91,7 @@ TEST(DesktopSettings, EachChoiceTappedIsShownAgainAfterARestart) {
         EXPECT_EQ(Marks(d, "DisplayBtn"), c.displayMarks);
         EXPECT_EQ(Marks(d, "QualityBtn"), c.qualityMarks);
         EXPECT_EQ(Marks(d, "FpsBtn"), c.fpsMarks);
-        // The spec's own settings are untouched by ours.
+        // The steering choice, stored beside ours, is left as it was.
         EXPECT_EQ(d("pref steer"), (json{{"int", 0}}));
     }
 }
