@@ -21,13 +21,6 @@
 
 namespace cv {
 namespace {
-template <class T> T* FindFirst(Engine& e) {
-    for (Scene* s : e.LoadedScenes())
-        for (auto& o : s->Objects())
-            if (!o->IsDestroyed())
-                if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
-}
 // A gangster of the fight that the gunman can still hurt: the first of the group takes the "gang" shots, the
 // second (of a pair only) the "gang2" ones.
 bool Alive(GameObject* group, int i) {
@@ -72,9 +65,7 @@ void AutoPlayer::Finish() {
 }
 
 bool AutoPlayer::Step() {
-    GamePlay* gp = FindFirst<GamePlay>(engine_);
-    UIManager* ui = FindFirst<UIManager>(engine_);
-    GameplayLayout* layout = GameplayLayout::Find(engine_);
+    auto [gp, ui, layout] = AutopilotCore::Look(engine_);
     if (gp && ui && layout && gp->Started()) {
         const AutopilotCore::Outcome outcome = AutopilotCore::Result(*layout);
         if (outcome == AutopilotCore::Outcome::Won) {

@@ -15,6 +15,20 @@
 
 namespace cv {
 
+namespace {
+template <class T> T* FindFirst(Engine& e) {
+    for (Scene* s : e.LoadedScenes())
+        for (auto& o : s->Objects())
+            if (!o->IsDestroyed())
+                if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+} // namespace
+
+AutopilotCore::Level AutopilotCore::Look(Engine& engine) {
+    return {FindFirst<GamePlay>(engine), FindFirst<UIManager>(engine), GameplayLayout::Find(engine)};
+}
+
 AutopilotCore::Outcome AutopilotCore::Result(const GameplayLayout& layout) {
     if (layout.Shown(GameScreen::Complete) || layout.Shown(GameScreen::AllComplete)) return Outcome::Won;
     if (layout.Shown(GameScreen::Failed)) return Outcome::Lost;

@@ -22,6 +22,15 @@ class AutopilotCore {
     // The dialogs that stop the level until answered, in the order they are answered.
     enum class Dialog { None, Gang, Objective, Pause };
 
+    // The level being played: its mission controller, its screens and the scene's layout (all null outside
+    // the gameplay scene).
+    struct Level {
+        GamePlay* game = nullptr;
+        UIManager* ui = nullptr;
+        GameplayLayout* layout = nullptr;
+    };
+    static Level Look(Engine& engine);
+
     // A result screen shown: complete (or the whole game complete), or failed.
     static Outcome Result(const GameplayLayout& layout);
     static Dialog Waiting(const GameplayLayout& layout);

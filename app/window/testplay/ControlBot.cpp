@@ -24,14 +24,6 @@ namespace cv::window {
 using namespace cv::render;
 namespace {
 
-template <class T> T* FindFirst(Engine& e) {
-    for (Scene* s : e.LoadedScenes())
-        for (auto& o : s->Objects())
-            if (!o->IsDestroyed())
-                if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
-}
-
 Vec2 Centre(const GameObject& go) {
     auto c = UiScreenCorners(go);
     return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
@@ -180,9 +172,7 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, Result stopAt) {
     double game = engine.Clock().time;
     float dt = lastGameTime_ < 0 ? 0.0f : float(std::clamp(game - lastGameTime_, 0.0, 0.25));
     lastGameTime_ = game;
-    GamePlay* gp = FindFirst<GamePlay>(engine);
-    UIManager* ui = FindFirst<UIManager>(engine);
-    GameplayLayout* layout = GameplayLayout::Find(engine);
+    auto [gp, ui, layout] = AutopilotCore::Look(engine);
     if (!gp || !ui || !layout || !gp->Started()) return Result::Playing;
     const AutopilotCore::Outcome outcome = AutopilotCore::Result(*layout);
     if (outcome == AutopilotCore::Outcome::Won) {

@@ -16,14 +16,6 @@
 #include "kits/autopilot/DriveAutopilot.h"
 #include "kits/autopilot/WalkAutopilot.h"
 
-namespace cv {
-class Engine;
-class GameObject;
-class GamePlay;
-class GameplayLayout;
-class UIManager;
-} // namespace cv
-
 namespace cv::window {
 
 class ControlBot {
