@@ -8,32 +8,19 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Tap.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/driving/playerAI.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/mission/UIManager.h"
-#include "game/scenes/TownRoads.h"
 #include "kits/character/CharacterWalker.h"
 #include "kits/vehicle/VehicleController.h"
 
 namespace cv {
 namespace {
-template <class T> T* FindFirst(Engine& e) {
-    for (Scene* s : e.LoadedScenes())
-        for (auto& o : s->Objects())
-            if (!o->IsDestroyed())
-                if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
-}
-bool Shown(UIManager& ui, int screen) {
-    GameObject* s = ui.Screens ? ui.Screens->Child(screen) : nullptr;
-    return s && s->ActiveInHierarchy();
-}
 // A gangster of the fight that the gunman can still hurt: the first of the group takes the "gang" shots, the
 // second (of a pair only) the "gang2" ones.
 bool Alive(GameObject* group, int i) {
@@ -49,11 +36,6 @@ constexpr float kRegripPixels = 200;   // a drag this long lifts and puts the fi
 constexpr double kStallSeconds = 6.0;  // a self-driving van that stays put this long gets driven by hand
 constexpr double kFireInterval = 0.25; // game seconds between presses of the fire control, a quick thumb
 } // namespace
-
-GameObject* AutoPlayer::CurrentStage(GamePlay& gp) const {
-    GameObject* level = gp.Levels ? gp.Levels->Child(gp.level_index) : nullptr;
-    return level ? level->Child(gp.c_level) : nullptr;
-}
 
 LevelRun AutoPlayer::PlayLevel(int level, const Progress& progress, double maxGameSeconds) {
     ReleaseAim();
@@ -83,23 +65,23 @@ void AutoPlayer::Finish() {
 }
 
 bool AutoPlayer::Step() {
-    GamePlay* gp = FindFirst<GamePlay>(engine_);
-    UIManager* ui = FindFirst<UIManager>(engine_);
-    if (gp && ui && gp->Started()) {
-        if (Shown(*ui, 3) || Shown(*ui, 4)) {
+    auto [gp, ui, layout] = AutopilotCore::Look(engine_);
+    if (gp && ui && layout && gp->Started()) {
+        const AutopilotCore::Outcome outcome = AutopilotCore::Result(*layout);
+        if (outcome == AutopilotCore::Outcome::Won) {
             run_.completed = true;
             run_.stages = gp->c_level;
             Finish();
             if (progress_) progress_(fmt::format("level {} complete: {} stages", run_.level, run_.stages));
             return false;
         }
-        if (Shown(*ui, 2)) {
+        if (outcome == AutopilotCore::Outcome::Lost) {
             run_.failed = true;
             Finish();
             if (progress_) progress_(fmt::format("level {} failed in stage {}", run_.level, gp->c_level));
             return false;
         }
-        Decide(*gp, *ui);
+        Decide(*gp, *ui, *layout);
     }
     engine_.Frame(dt_);
     ++run_.frames;
@@ -107,17 +89,27 @@ bool AutoPlayer::Step() {
     return true;
 }
 
-void AutoPlayer::Decide(GamePlay& gp, UIManager& ui) {
-    // Dialogs first: the objective and instruction, then the gang warning.
-    if (Shown(ui, 6)) {
-        ui.Ok2(ui.Screens->Child(6));
-        ++run_.gangWarnings;
-        fightStage_ = gp.c_level;
-        stallFrom_ = gp.Van ? gp.Van->transform().Position() : Vec3{};
-        stallSince_ = engine_.Clock().time;
+void AutoPlayer::Decide(GamePlay& gp, UIManager& ui, const GameplayLayout& layout) {
+    // Dialogs first: the gang warning, then the objective and instruction, then the pause.
+    using Dialog = AutopilotCore::Dialog;
+    for (Dialog last = Dialog::None;;) {
+        Dialog d = AutopilotCore::Waiting(layout);
+        // Each answered once a frame, as before: one that stays up waits for the next.
+        if (d == Dialog::None || d <= last) break;
+        last = d;
+        GameObject* screen = AutopilotCore::Screen(layout, d);
+        if (d == Dialog::Gang) {
+            ui.Ok2(screen);
+            ++run_.gangWarnings;
+            fightStage_ = gp.c_level;
+            stallFrom_ = gp.Van ? gp.Van->transform().Position() : Vec3{};
+            stallSince_ = engine_.Clock().time;
+        } else if (d == Dialog::Objective) {
+            ui.CrossBtn(screen);
+        } else {
+            ui.Resume(screen);
+        }
     }
-    if (Shown(ui, 0)) ui.CrossBtn(ui.Screens->Child(0));
-    if (Shown(ui, 1)) ui.Resume(ui.Screens->Child(1));
     const double now = engine_.Clock().time;
     if (gp.c_level != lastStage_) {
         if (lastStage_ >= 0 && progress_)
@@ -129,11 +121,11 @@ void AutoPlayer::Decide(GamePlay& gp, UIManager& ui) {
         stageStart_ = now;
         driveGoal_ = walkGoal_ = nullptr;
     }
-    GameObject* stage = CurrentStage(gp);
-    if (!stage || !gp.Van) return;
+    const StageView* stage = AutopilotCore::CurrentStage(layout, gp);
+    if (!stage || !stage->stage || !gp.Van) return;
     NavSystem* nav = engine_.ActiveScene() ? engine_.ActiveScene()->System<NavSystem>() : nullptr;
 
-    if (gp.Third_person && gp.Third_person->ActiveInHierarchy()) {
+    if (AutopilotCore::OnFoot(gp)) {
         ReleaseAim();
         if (!parked_) {
             parked_ = true;
@@ -141,9 +133,7 @@ void AutoPlayer::Decide(GamePlay& gp, UIManager& ui) {
             run_.stageRuns.back().driveSeconds = now - stageStart_;
         }
         auto* walker = gp.Third_person->GetComponent<CharacterWalker>();
-        GameObject* onFoot = stage->Child(1);
-        GameObject* errand = onFoot ? onFoot->Child(1) : nullptr;
-        GameObject* goal = errand && errand->ActiveInHierarchy() ? errand : stage->Child(2);
+        GameObject* goal = AutopilotCore::WalkGoal(*stage);
         if (!walker || !goal) return;
         if (goal != walkGoal_) {
             walkGoal_ = goal;
@@ -158,14 +148,14 @@ void AutoPlayer::Decide(GamePlay& gp, UIManager& ui) {
     if (!vc->Enabled()) {
         // The gunfight handed the van to its agent: fight from it while it drives itself to the stage, and
         // take the wheel back as a player would once that is over (or from the next stage on).
-        if (ui.shift == 1 && Fight(gp, ui)) return;
+        if (ui.shift == 1 && Fight(gp, ui, layout)) return;
         ReleaseAim();
         if (ui.shift == 1) ui.ControlShiftiing();
         return;
     }
     ReleaseAim();
-    GameObject* park = stage->Child(0);
-    if (!park || !park->ActiveInHierarchy()) {
+    GameObject* park = AutopilotCore::DriveGoal(*stage);
+    if (!park) {
         vc->SetThrottle(0);
         vc->SetBrake(1);
         vc->SetHandbrake(1);
@@ -173,36 +163,12 @@ void AutoPlayer::Decide(GamePlay& gp, UIManager& ui) {
     }
     if (park != driveGoal_) {
         driveGoal_ = park;
-        Drive(gp, park);
+        core_.PlanDrive(engine_, drive_, *gp.Van, *park);
     }
     drive_.Apply(*vc, float(dt_));
 }
 
-void AutoPlayer::Drive(GamePlay& gp, GameObject* park) {
-    if (!roadsBuilt_) {
-        roads_ = TownRoads();
-        roadsBuilt_ = true;
-    }
-    // Keep clear of the traffic, measured from this van's own front.
-    DriveSettings& k = drive_.Settings();
-    if (auto* body = gp.Van->GetComponent<BoxCollider>()) {
-        k.bodyFront = body->Center().z + body->Size().z * 0.5f;
-        k.bodyHalfWidth = body->Size().x * 0.5f;
-    }
-    drive_.SetSensing(
-        true, [](const RaycastHit& hit) { return hit.gameObject && hit.gameObject->CompareTag("traffic"); });
-    const Transform& van = gp.Van->transform();
-    std::vector<Vec3> route = roads_.Route(van.Position(), van.Forward(), park->transform().Position(),
-                                           park->transform().Forward());
-    if (!route.empty()) {
-        drive_.SetPath(std::move(route));
-        return;
-    }
-    NavSystem* nav = engine_.ActiveScene() ? engine_.ActiveScene()->System<NavSystem>() : nullptr;
-    drive_.Plan(nav, van.Position(), park->transform().Position());
-}
-
-bool AutoPlayer::Fight(GamePlay& gp, UIManager& ui) {
+bool AutoPlayer::Fight(GamePlay& gp, UIManager& ui, const GameplayLayout& layout) {
     const double now = engine_.Clock().time;
     auto* ai = gp.Van->GetComponent<playerAI>();
     // Only in the stage the fight began in: a later stage starts with the van still on its agent.
@@ -232,12 +198,12 @@ bool AutoPlayer::Fight(GamePlay& gp, UIManager& ui) {
 
     const Transform& cam = ai->cam->transform();
     Vec3 aimAt = group->Child(target)->transform().Position() + Vec3{0, kAimHeight, 0};
-    Drag(aim_.Input(cam.Rotation(), cam.Position(), aimAt) / InputModel::kPointerAxisScale, gp);
+    Drag(aim_.Input(cam.Rotation(), cam.Position(), aimAt) / InputModel::kPointerAxisScale, layout);
 
     // The gunman's own aim state from the last frame says whether a press would hit.
     bool onTarget = (ai->flag_01 && Alive(group, 0)) || (ai->flag_02 && Alive(group, 1));
     if (onTarget && now - lastShot_ >= kFireInterval) {
-        GameObject* fire = ui.Shootingcontrol->Find("Fire");
+        GameObject* fire = layout.FaceIn(GameControl::Fire, ui.Shootingcontrol);
         if (TapControl(fire)) {
             lastShot_ = now;
             ++run_.shots;
@@ -247,10 +213,10 @@ bool AutoPlayer::Fight(GamePlay& gp, UIManager& ui) {
 }
 
 // One frame of the aiming drag with the primary pointer, pressed on the open part of the screen.
-void AutoPlayer::Drag(Vec2 pixels, GamePlay& gp) {
+void AutoPlayer::Drag(Vec2 pixels, const GameplayLayout& layout) {
     InputModel& input = Input::Model();
     if (!aimHeld_) {
-        GameObject* surface = gp.FPControl ? gp.FPControl->Find("AimSurface") : nullptr;
+        GameObject* surface = layout.First(GameControl::AimSurface);
         if (!surface) return;
         // Somewhere clear of the buttons and the crosshair.
         const Vec2 spots[] = {{400, 470}, {880, 470}, {640, 560}, {300, 330}, {980, 330}, {640, 200}};

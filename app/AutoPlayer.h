@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/AutopilotCore.h"
 #include "engine/core/Engine.h"
 #include "kits/autopilot/AimAutopilot.h"
 #include "kits/autopilot/DriveAutopilot.h"
-#include "kits/autopilot/RoadRouter.h"
 #include "kits/autopilot/WalkAutopilot.h"
 
 namespace cv {
 
 class GamePlay;
+class GameplayLayout;
 class UIManager;
 
 struct StageRun {
@@ -53,13 +54,11 @@ class AutoPlayer {
     void SetAfterFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
 
   private:
-    void Decide(GamePlay& gp, UIManager& ui);
-    GameObject* CurrentStage(GamePlay& gp) const;
-    void Drive(GamePlay& gp, GameObject* park);
+    void Decide(GamePlay& gp, UIManager& ui, const GameplayLayout& layout);
     // The shooting mode of the stage the gunfight began in; false once there is nobody left to fight and the
     // self-driving van has come to a stand, or in a later stage.
-    bool Fight(GamePlay& gp, UIManager& ui);
-    void Drag(Vec2 pixels, GamePlay& gp);
+    bool Fight(GamePlay& gp, UIManager& ui, const GameplayLayout& layout);
+    void Drag(Vec2 pixels, const GameplayLayout& layout);
     void ReleaseAim();
     void Finish();
 
@@ -69,8 +68,7 @@ class AutoPlayer {
     DriveAutopilot drive_;
     WalkAutopilot walk_;
     AimAutopilot aim_;
-    RoadRouter roads_;
-    bool roadsBuilt_ = false;
+    AutopilotCore core_;
     GameObject* driveGoal_ = nullptr;
     GameObject* walkGoal_ = nullptr;
     int lastStage_ = -2;

@@ -171,17 +171,17 @@ void Driver::RunFrames(std::int64_t n) {
         engine_->Frame(dt);
 }
 
-static bool Compare(const json& a, const std::string& op, const json& b) {
-    if (op == "==") return a == b;
-    if (op == "!=") return a != b;
+static bool Compare(const json& a, const std::string& cmp, const json& b) {
+    if (cmp == "==") return a == b;
+    if (cmp == "!=") return a != b;
     if (!a.is_number() || !b.is_number())
-        throw CommandError("operator " + op + " needs numbers on both sides");
+        throw CommandError("operator " + cmp + " needs numbers on both sides");
     double x = a.get<double>(), y = b.get<double>();
-    if (op == "<") return x < y;
-    if (op == "<=") return x <= y;
-    if (op == ">") return x > y;
-    if (op == ">=") return x >= y;
-    throw CommandError("unknown operator " + Quoted(op) + " (use ==, !=, <, <=, >, >=)");
+    if (cmp == "<") return x < y;
+    if (cmp == "<=") return x <= y;
+    if (cmp == ">") return x > y;
+    if (cmp == ">=") return x >= y;
+    throw CommandError("unknown operator " + Quoted(cmp) + " (use ==, !=, <, <=, >, >=)");
 }
 
 static json PrefJson(const PrefValue& v) {
@@ -232,14 +232,14 @@ json Driver::Dispatch(const std::vector<std::string>& w) {
     }
     if (cmd == "until") {
         need(4, 5, "until PATH OP VALUE [MAXSECONDS]");
-        const std::string& op = w[2];
-        if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=")
-            throw CommandError("unknown operator " + Quoted(op) + " (use ==, !=, <, <=, >, >=)");
+        const std::string& cmp = w[2];
+        if (cmp != "==" && cmp != "!=" && cmp != "<" && cmp != "<=" && cmp != ">" && cmp != ">=")
+            throw CommandError("unknown operator " + Quoted(cmp) + " (use ==, !=, <, <=, >, >=)");
         json target = json::parse(w[3], nullptr, false);
         if (target.is_discarded())
             throw CommandError("the value to compare with must be JSON, not " + Quoted(w[3]));
-        if (op != "==" && op != "!=" && !target.is_number())
-            throw CommandError("operator " + op + " needs a number to compare with");
+        if (cmp != "==" && cmp != "!=" && !target.is_number())
+            throw CommandError("operator " + cmp + " needs a number to compare with");
         double maxS = w.size() > 4 ? ParseDouble(w[4], "the longest wait") : 60.0;
         std::int64_t maxFrames = WaitFrames(maxS, opts_.fps, "the longest wait");
         auto holds = [&]() {
@@ -249,8 +249,8 @@ json Driver::Dispatch(const std::vector<std::string>& w) {
             } catch (const PathError&) {
                 return false; // what it names may appear later, as a scene loads
             }
-            if (op == "==" || op == "!=") return (cur == target) == (op == "==");
-            return cur.is_number() && Compare(cur, op, target);
+            if (cmp == "==" || cmp == "!=") return (cur == target) == (cmp == "==");
+            return cur.is_number() && Compare(cur, cmp, target);
         };
         bool met = holds();
         for (std::int64_t i = 0; !met && i < maxFrames; ++i) {

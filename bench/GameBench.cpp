@@ -24,6 +24,7 @@
 #include "game/driving/NavMeshManager.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/scenes/GameContent.h"
 #include "kits/pathmover/PathFollower.h"
 
@@ -45,9 +46,10 @@ GamePlay* FindGamePlay(Engine& e) {
 }
 
 // Gangsters of the level still fighting (their script running).
-int FightingGangsters(GamePlay& gp) {
-    GameObject* gang = gp.Gangsters ? gp.Gangsters->Child(gp.level_index) : nullptr;
-    GameObject* group = gang && gang->ChildCount() > 1 ? gang->Child(1) : nullptr;
+int FightingGangsters(Engine& e, GamePlay& gp) {
+    GameplayLayout* layout = GameplayLayout::Find(e);
+    const GangView* gang = layout ? layout->Gang(gp.level_index) : nullptr;
+    GameObject* group = gang ? gang->group : nullptr;
     if (!group || !group->ActiveInHierarchy()) return 0;
     int n = 0;
     for (int i = 0; i < group->ChildCount(); ++i)
@@ -77,8 +79,9 @@ bool SetUpGunfight(Engine& engine, AutoPlayer& player) {
     player.PlayLevel(kGunfightLevel, {}, 0); // loads the scene and runs its first frame
     GamePlay* gp = FindGamePlay(engine);
     if (!gp || !gp->Van || !gp->Gangsters) return false;
-    GameObject* gang = gp->Gangsters->Child(kGunfightLevel);
-    GameObject* zone = gang ? gang->Child(0) : nullptr;
+    GameplayLayout* layout = GameplayLayout::Find(engine);
+    const GangView* gang = layout ? layout->Gang(kGunfightLevel) : nullptr;
+    GameObject* zone = gang ? gang->zone : nullptr;
     if (!zone) return false;
     for (int frame = 0; frame < 10 && gp->c_level < kGunfightStage; ++frame) {
         if (!player.Step()) return false; // closes the objective dialog
@@ -89,7 +92,7 @@ bool SetUpGunfight(Engine& engine, AutoPlayer& player) {
     if (auto* box = zone->GetComponent<BoxCollider>()) at.x += box->Size().x * 0.5f - 0.5f;
     van.SetPositionAndRotation({at.x, van.Position().y, at.z}, Quat::Euler(0, kWestYaw, 0));
     for (long frame = 0; frame < 600; ++frame) {
-        if (FightingGangsters(*gp) == 2) return true;
+        if (FightingGangsters(engine, *gp) == 2) return true;
         if (!player.Step()) return false;
     }
     return false;
@@ -130,7 +133,7 @@ void BM_GunfightSimulationFrame(benchmark::State& state) {
         // A fight lasts while a gangster does and the van has not moved on to the next stage (where the
         // autopilot no longer shoots).
         GamePlay* gp = FindGamePlay(engine);
-        fighting = gp && gp->c_level == kGunfightStage && FightingGangsters(*gp) > 0;
+        fighting = gp && gp->c_level == kGunfightStage && FightingGangsters(engine, *gp) > 0;
     }
     Log::Clear();
     state.counters["cars"] = cars;

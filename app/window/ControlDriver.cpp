@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchJoystick.h"
+#include "game/mission/GameplayLayout.h"
 #include "kits/steeringwheel/SteeringWheel.h"
 
 namespace cv::window {
@@ -43,13 +45,6 @@ constexpr float kNavRepeatFirst = 0.4f; // a held stick moves it again after thi
 constexpr float kNavRepeat = 0.15f;     // ...and then this often
 
 } // namespace
-
-const std::vector<std::string>& ControlDriver::ControlNames() {
-    static const std::vector<std::string> names{
-        "Gas",        "Brake", "SteeringWheel", "Left", "Right",     "Joystick",  "Fire",
-        "AimSurface", "Lock",  "Release",       "Gear", "CameraBtn", "S_Control", "PauseBtn"};
-    return names;
-}
 
 bool ControlDriver::Key(SDL_Keycode key, bool down, bool repeat) {
     switch (key) {
@@ -119,7 +114,9 @@ bool ControlDriver::PadButton(SDL_GameControllerButton b) const {
 }
 
 void ControlDriver::Index() {
-    named_.clear();
+    controls_.clear();
+    Engine* engine = Engine::Current();
+    layout_ = engine ? GameplayLayout::Find(*engine) : nullptr;
     buttons_.clear();
     blockers_.clear();
     lastModal_ = 0;
@@ -134,7 +131,7 @@ void ControlDriver::Index() {
             Vec2 size = c[2] - c[0];
             if (size.x >= canvas.x * 0.95f && size.y >= canvas.y * 0.95f) lastModal_ = order;
         }
-        if (IsControl(*go)) named_.push_back({go->Name(), go});
+        if (IsControl(*go)) controls_.push_back(go);
         if (auto* b = go->GetComponent<Button>(); b && b->IsInteractable()) buttons_.push_back({go, order});
         for (int i = 0; i < go->ChildCount(); ++i)
             walk(go->Child(i));
@@ -143,9 +140,10 @@ void ControlDriver::Index() {
         if (c->gameObject()) walk(c->gameObject());
 }
 
-GameObject* ControlDriver::Active(const std::string& name) const {
-    for (auto it = named_.rbegin(); it != named_.rend(); ++it)
-        if (it->name == name) return it->go;
+GameObject* ControlDriver::Active(GameControl c) const {
+    if (!layout_) return nullptr;
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if (layout_->IsFace(c, *it)) return *it;
     return nullptr;
 }
 
@@ -211,15 +209,15 @@ void ControlDriver::RunEdge(Edge e) {
     FocusNavigator& focus = FocusNavigator::Current();
     switch (e) {
     case Edge::Gear:
-        return Tap(Active("Gear"));
+        return Tap(Active(GameControl::Gear));
     case Edge::Camera:
-        return Tap(Active("CameraBtn"));
+        return Tap(Active(GameControl::Camera));
     case Edge::Mode:
-        return Tap(Active("S_Control"));
+        return Tap(Active(GameControl::ControlShift));
     case Edge::HandBrakeOn:
-        return Tap(Active("Lock"));
+        return Tap(Active(GameControl::Lock));
     case Edge::HandBrakeOff:
-        return Tap(Active("Release"));
+        return Tap(Active(GameControl::Release));
     case Edge::FocusUp:
     case Edge::FocusDown:
     case Edge::FocusLeft:
@@ -238,7 +236,7 @@ void ControlDriver::RunEdge(Edge e) {
         return;
     case Edge::Back: {
         GameObject* b = PickButton(kDismiss, true);
-        if (!b && !navigating_) b = Active("PauseBtn");
+        if (!b && !navigating_) b = Active(GameControl::Pause);
         return Tap(b);
     }
     }
@@ -249,7 +247,7 @@ bool ControlDriver::Reachable(GameObject* control) const {
 }
 
 bool ControlDriver::ShootingMode() const {
-    return Active("Fire") != nullptr && !Active("Gas");
+    return Active(GameControl::Fire) != nullptr && !Active(GameControl::Gas);
 }
 
 void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject* left, GameObject* right) {
@@ -295,12 +293,9 @@ void ControlDriver::Steer(float target, float dt, GameObject* wheel, GameObject*
 void ControlDriver::Update(float dt) {
     Canvas::LayoutAll();
     Index();
-    GameObject* gas = Active("Gas");
-    GameObject* joystick = nullptr;
-    for (auto it = named_.rbegin(); it != named_.rend() && !joystick; ++it)
-        if (auto* j = it->go->GetComponent<TouchJoystick>(); j && j->horizontalAxis == "Joystick Move X")
-            joystick = it->go;
-    GameObject* fire = Active("Fire");
+    GameObject* gas = Active(GameControl::Gas);
+    GameObject* joystick = Active(GameControl::Joystick);
+    GameObject* fire = Active(GameControl::Fire);
     // A screen where none of the game's own controls can be pressed (a dialog over the level, a menu) is
     // played by moving the focus between its buttons.
     navigating_ = !Reachable(gas) && !Reachable(joystick) && !Reachable(fire);
@@ -353,13 +348,11 @@ void ControlDriver::Update(float dt) {
 
     // Driving.
     Hold(gas_, gas && throttle ? gas : nullptr);
-    Hold(brake_, gas && braking ? Active("Brake") : nullptr);
+    Hold(brake_, gas && braking ? Active(GameControl::Brake) : nullptr);
     if (gas) {
         float steer = x != 0 ? x : stickX;
-        GameObject* wheel = nullptr;
-        for (auto it = named_.rbegin(); it != named_.rend() && !wheel; ++it)
-            if (it->go->GetComponent<SteeringWheel>()) wheel = it->go;
-        Steer(steer, dt, wheel, Active("Left"), Active("Right"));
+        GameObject* wheel = Active(GameControl::SteeringWheel);
+        Steer(steer, dt, wheel, Active(GameControl::Left), Active(GameControl::Right));
     } else {
         Lift(wheel_), Lift(left_), Lift(right_);
         if (tilting_ || tilt_ != 0) Steer(0, 1e3f, nullptr, nullptr, nullptr);
@@ -394,7 +387,7 @@ void ControlDriver::Update(float dt) {
         });
         aiming_ = aimNow;
     }
-    GameObject* surface = Active("AimSurface");
+    GameObject* surface = Active(GameControl::AimSurface);
     if (aimNow && surface) {
         Vec2 c = UiScreenCentre(*surface) + Vec2{0, -60};
         Hold(aim_, surface, c);

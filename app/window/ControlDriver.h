@@ -27,7 +27,9 @@
 
 namespace cv {
 class GameObject;
-}
+class GameplayLayout;
+enum class GameControl;
+} // namespace cv
 
 namespace cv::window {
 
@@ -51,9 +53,6 @@ class ControlDriver {
     void Idle();
     void ReleaseAll();
 
-    // The names of the on-screen controls the keys press (for the help overlay and tests).
-    static const std::vector<std::string>& ControlNames();
-
   private:
     struct Finger {
         int id = 0;
@@ -76,7 +75,8 @@ class ControlDriver {
     };
 
     void Index();
-    GameObject* Active(const std::string& name) const;
+    // The top-most shown face of one of the level's controls.
+    GameObject* Active(GameControl c) const;
     void Hold(Finger& f, GameObject* target, Vec2 at);
     void Hold(Finger& f, GameObject* target);
     void MoveTo(Finger& f, Vec2 at);
@@ -108,13 +108,10 @@ class ControlDriver {
     std::optional<Edge> stickDir_;
     float stickWait_ = 0;
 
-    // The active UI as of this frame: named controls (the top-most of a name wins) and the buttons in draw
-    // order with the index of the last full-screen panel above which a dialog's buttons lie.
-    struct Named {
-        std::string name;
-        GameObject* go;
-    };
-    std::vector<Named> named_;
+    // The active UI as of this frame: the controls (the top-most face of a control wins) and the buttons in
+    // draw order with the index of the last full-screen panel above which a dialog's buttons lie.
+    const GameplayLayout* layout_ = nullptr;
+    std::vector<GameObject*> controls_;
     struct Drawn {
         GameObject* go;
         size_t order;

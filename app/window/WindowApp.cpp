@@ -27,10 +27,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Tap.h"
 #include "game/frontend/LevelSelection.h"
-#include "game/mission/UIManager.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/scenes/GameContent.h"
 #include "kits/adnetwork/AdNetwork.h"
 #include "render/AdOverlay.h"
@@ -86,23 +85,8 @@ Mat4 ViewOf(const Mat4& pose) {
 
 // The objective dialog's close button, once the level shows it.
 GameObject* ObjectiveClose(Engine& e) {
-    for (Scene* s : e.LoadedScenes())
-        for (const auto& o : s->Objects())
-            if (auto* ui = o->GetComponent<UIManager>(); ui && ui->Screens && ui->Screens->ChildCount() > 0) {
-                GameObject* dialog = ui->Screens->Child(0);
-                if (!dialog->ActiveInHierarchy()) return nullptr;
-                std::vector<GameObject*> stack{dialog};
-                while (!stack.empty()) {
-                    GameObject* g = stack.back();
-                    stack.pop_back();
-                    if (auto* b = g->GetComponent<Button>())
-                        for (const auto& bind : b->ClickBindings())
-                            if (bind.op == "CrossBtn") return g;
-                    for (int i = 0; i < g->ChildCount(); ++i)
-                        stack.push_back(g->Child(i));
-                }
-            }
-    return nullptr;
+    GameplayLayout* layout = GameplayLayout::Find(e);
+    return layout && layout->Shown(GameScreen::Objective) ? layout->Answer(GameScreen::Objective) : nullptr;
 }
 
 } // namespace
@@ -544,14 +528,8 @@ void WindowApp::ScreenshotRun() {
 bool WindowApp::LevelDialogShown() const {
     Scene* scene = engine_->ActiveSceneIndex() == kGameplayScene ? engine_->ActiveScene() : nullptr;
     if (!scene) return false;
-    // The level's UI manager sits on a root object of its own.
-    for (GameObject* o : scene->Roots())
-        if (auto* ui = o->GetComponent<UIManager>(); ui && ui->Screens && !o->IsDestroyed()) {
-            for (int screen : {UIManager::kObjective, UIManager::kPause})
-                if (GameObject* g = ui->Screens->Child(screen); g && g->ActiveInHierarchy()) return true;
-            return false;
-        }
-    return false;
+    auto* layout = scene->System<GameplayLayout>();
+    return layout && (layout->Shown(GameScreen::Objective) || layout->Shown(GameScreen::Pause));
 }
 
 void WindowApp::DrawNotices(float time) {

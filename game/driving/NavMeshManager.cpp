@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/LevelTraits.h"
 #include "game/mission/UIManager.h"
 
 namespace cv {
@@ -25,9 +26,6 @@ GameObject* BodyOf(Collider& c) {
 }
 bool IsPlayer(Collider& c) {
     return c.CompareTag("Player") || BodyOf(c)->CompareTag("Player");
-}
-bool IsGunfightLevel(int level) {
-    return level == 6 || level == 8 || level == 9;
 }
 } // namespace
 
@@ -54,7 +52,7 @@ void NavMeshManager::Update() {
     if (flag) {
         if (nav && Player) {
             Vec3 van = Player->transform().Position();
-            if (IsGunfightLevel(LevelSelection::Level_Index))
+            if (TraitsOfLevel(LevelSelection::Level_Index).gunfight)
                 nav->SetSpeed(Distance(van, transform().Position()) > 10 ? 15.0f : 10.0f);
             nav->SetDestination(van);
         }

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavAgent.h"
+#include "game/mission/LevelTraits.h"
 #include "game/mission/MissionBridge.h"
 #include "game/mission/MissionKits.h"
 #include "game/mission/ObjectLinks.h"
@@ -39,7 +40,7 @@ void GamePlay::Start() {
 
 void GamePlay::SetVehicleIndex() {
     Log::Info("Level Slection " + std::to_string(level_index));
-    Vehicle_index = level_index > 5 ? 1 : 0;
+    Vehicle_index = TraitsOfLevel(level_index).vehicle;
 }
 
 void GamePlay::SetVehicle() {
@@ -75,7 +76,7 @@ void GamePlay::NextLevelParking() {
     if (c_level > level->ChildCount() - 1) {
         level->SetActive(false);
         if (ui) {
-            if (level_index == kLastLevel)
+            if (TraitsOfLevel(level_index).lastLevel)
                 ui->AllLevelComplete();
             else
                 ui->LevelComplete();
@@ -127,7 +128,7 @@ void GamePlay::GangstersTriggers() {
     Log::Info("Gansgters Child " + std::to_string(g->ChildCount()));
     Log::Info("Gangster Name " + (group ? group->Name() : std::string()));
     Show(group, true);
-    if (IsGunfightLevel(level_index)) {
+    if (TraitsOfLevel(level_index).gunfight) {
         mission::SetGangObj(Van, group);
         UIManager* ui = Screens();
         if (ui) Show(ui->S_Control, true);

@@ -61,9 +61,6 @@ class GamePlay : public Behaviour {
     void PlayerPosition();
     void Get_Distance();
 
-    static bool IsGunfightLevel(int level) { return level == 6 || level == 8 || level == 9; }
-    static constexpr int kLastLevel = 9;
-
   private:
     GameObject* LevelObject() const;
     GameObject* CurrentStage() const;

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/LevelTraits.h"
 #include "game/mission/MissionBridge.h"
 #include "game/mission/MissionKits.h"
 #include "game/mission/ObjectLinks.h"
@@ -29,13 +30,6 @@ constexpr int kSceneMenu = 1;
 constexpr int kSceneLevelSelect = 2;
 constexpr int kSceneGameplay = 3;
 
-bool HidesHealthBarWhileDriving(int level) {
-    return level == 0 || level == 2;
-}
-bool ShowsRateUs(int level) {
-    return level == 2 || level == 6;
-}
-
 void AddCash() {
     // A total near the int limit stays at the limit instead of wrapping to a negative one.
     const int32_t cash = Prefs::GetInt("AllCash", 0);
@@ -47,8 +41,8 @@ void AddCash() {
 GamePlay* UIManager::Game() const {
     return ui_manager ? ui_manager->GetComponent<GamePlay>() : nullptr;
 }
-GameObject* UIManager::ScreenAt(int i) const {
-    return ChildOf(Screens, i);
+GameObject* UIManager::ScreenAt(GameScreen s) const {
+    return ChildOf(Screens, int(s));
 }
 int UIManager::Level() const {
     return mission::LevelIndex();
@@ -63,7 +57,7 @@ void UIManager::Start() {
     DeActivateScreen();
     ObjectiveDlg();
     SteeringOptions(Prefs::GetInt("steer", 0));
-    if (HidesHealthBarWhileDriving(Level())) Show(HealthBar, false);
+    if (TraitsOfLevel(Level()).healthBarHidden) Show(HealthBar, false);
     if (mission::PluginsInitialized()) mission::HideBanner();
 }
 
@@ -84,17 +78,17 @@ void UIManager::ObjectiveDlg() {
     int level = Level();
     if (Obj_text && level >= 0 && level < int(Objectivetext.size()))
         Obj_text->text = Objectivetext[size_t(level)];
-    Show(ScreenAt(kObjective), true);
+    Show(ScreenAt(GameScreen::Objective), true);
 }
 
 void UIManager::InstructionObjective() {
     if (Obj_text && !InstructionText.empty()) Obj_text->text = InstructionText[0];
-    Show(ScreenAt(kObjective), true);
+    Show(ScreenAt(GameScreen::Objective), true);
 }
 
 void UIManager::InstructionObjective2() {
     if (Obj_text2 && InstructionText.size() > 1) Obj_text2->text = InstructionText[1];
-    Show(ScreenAt(kGang), true);
+    Show(ScreenAt(GameScreen::Gang), true);
     Time::SetTimeScale(0);
 }
 
@@ -114,7 +108,7 @@ void UIManager::CrossBtn(GameObject* obj) {
 
 void UIManager::PauseBtn() {
     Show(Screens, true);
-    GameObject* pause = ScreenAt(kPause);
+    GameObject* pause = ScreenAt(GameScreen::Pause);
     Log::Info("PauseBtn " + (pause ? pause->Name() : std::string()));
     Time::SetTimeScale(0);
     Show(pause, true);
@@ -136,7 +130,7 @@ void UIManager::LevelComplete() {
     if (Time_text)
         if (Timer* t = ui_manager ? ui_manager->GetComponent<Timer>() : nullptr)
             Time_text->text = t->levelCompTime;
-    Show(ScreenAt(kComplete), true);
+    Show(ScreenAt(GameScreen::Complete), true);
     mission::LogEvent("kzt_level_" + std::to_string(Level()) + "_completed");
     RateUsLink();
     mission::ShowInterstitial();
@@ -148,7 +142,7 @@ void UIManager::LevelFailed() {
     // Another minute on the clock is offered only when the clock is what ended the level.
     Timer* t = ui_manager ? ui_manager->GetComponent<Timer>() : nullptr;
     Show(TimesUpOffer, t && Timer::timeup && t->time <= 0);
-    Show(ScreenAt(kFailed), true);
+    Show(ScreenAt(GameScreen::Failed), true);
     mission::LogEvent("kzt_level_" + std::to_string(Level()) + "_failed");
     RateUsLink();
 }
@@ -158,11 +152,11 @@ void UIManager::AllLevelComplete() {
     if (GamePlay* game = Game()) Show(game->FPControl, false);
     AddCash();
     GetCash();
-    Show(ScreenAt(kAllComplete), true);
+    Show(ScreenAt(GameScreen::AllComplete), true);
 }
 
 void UIManager::RateUsLink() {
-    if (ShowsRateUs(Level())) Show(ScreenAt(kRateUs), true);
+    if (TraitsOfLevel(Level()).rateUs) Show(ScreenAt(GameScreen::RateUs), true);
 }
 
 void UIManager::Home() {
@@ -190,7 +184,7 @@ void UIManager::RateUsBtn() {
 }
 
 void UIManager::RateUsBtn2() {
-    Show(ScreenAt(kRateUs), false);
+    Show(ScreenAt(GameScreen::RateUs), false);
     RateUsBtn();
 }
 
@@ -203,8 +197,8 @@ void UIManager::ActivateCarControls() {
     Show(CharacterControl, false);
     Show(Shootingcontrol, false);
     if (game) Show(game->FPControl, false);
-    Show(HealthBar, !HidesHealthBarWhileDriving(Level()));
-    if (game && GamePlay::IsGunfightLevel(Level()) && game->gang_flag) Show(S_Control, true);
+    Show(HealthBar, !TraitsOfLevel(Level()).healthBarHidden);
+    if (game && TraitsOfLevel(Level()).gunfight && game->gang_flag) Show(S_Control, true);
     SteerValue();
 }
 
@@ -216,7 +210,7 @@ void UIManager::ActivateCharacterControls() {
     Show(Shootingcontrol, false);
     if (game) Show(game->FPControl, false);
     Show(HealthBar, false);
-    if (GamePlay::IsGunfightLevel(Level())) Show(S_Control, false);
+    if (TraitsOfLevel(Level()).gunfight) Show(S_Control, false);
 }
 
 void UIManager::ActivateShootingControls() {

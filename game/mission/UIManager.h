@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/mission/GameplayLayout.h"
 
 namespace cv {
 
@@ -81,19 +82,9 @@ class UIManager : public Behaviour {
     void SteeringOptions(int num);
     void SteerValue();
 
-    enum Screen {
-        kObjective = 0,
-        kPause = 1,
-        kFailed = 2,
-        kComplete = 3,
-        kAllComplete = 4,
-        kRateUs = 5,
-        kGang = 6
-    };
-
   private:
     GamePlay* Game() const;
-    GameObject* ScreenAt(int i) const;
+    GameObject* ScreenAt(GameScreen s) const;
     int Level() const;
 };
 

@@ -6,13 +6,12 @@
 #include "engine/core/Registry.h"
 #include "game/ads/AdsManagerWrapper.h"
 #include "game/frontend/LevelSelection.h"
+#include "game/mission/LevelTraits.h"
 #include "game/mission/ObjectLinks.h"
 #include "game/rewards/RewardLatch.h"
 
 namespace cv {
-namespace {
-constexpr int kLastLevel = 9;
-} // namespace
+namespace {} // namespace
 
 void LevelVideo::OnWatchVideo(int num) {
     level_n = num;
@@ -33,7 +32,7 @@ void LevelVideo::OnSucess() {
     const auto& levels = selection->Levels;
     auto entry = [&](int n) { return n >= 0 && n < int(levels.size()) ? levels[size_t(n)] : nullptr; };
     ShowChild(entry(level_n), 1, false);
-    if (level_n < kLastLevel) {
+    if (!TraitsOfLevel(level_n).lastLevel) {
         ShowChild(entry(level_n + 1), 1, true);
         ShowChild(entry(level_n + 1), 2, false);
     }

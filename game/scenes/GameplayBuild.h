@@ -8,6 +8,7 @@
 namespace cv {
 
 class GamePlay;
+class GameplayLayout;
 class Scene;
 class Sounds;
 class Timer;
@@ -26,6 +27,7 @@ struct Build {
     UIManager* ui = nullptr;
     Sounds* sounds = nullptr;
     TimesUpVideo* timesUp = nullptr;
+    GameplayLayout* layout = nullptr; // the scene's, filled as the parts are built
 };
 
 inline Vec3 V(const content::Float3& f) {

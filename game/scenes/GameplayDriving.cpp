@@ -19,9 +19,9 @@
 #include "game/driving/TargetHit.h"
 #include "game/driving/playerAI.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/LevelTraits.h"
 #include "game/scenes/GameplayRefs.h"
 #include "game/scenes/UiBuild.h"
-#include "game/scenes/content/WorldContent.h"
 #include "kits/firstperson/FPSMouseLook.h"
 #include "kits/firstperson/FPSPlayer.h"
 #include "kits/firstperson/FPSWeapon.h"
@@ -69,11 +69,11 @@ void CarControls(GameplayRefs& g) {
     BindClick(car.handBrakeRelease, pc, &PlayerController::SetHandBrake, Value(false));
     BindClick(car.gear, pc, &PlayerController::GearBox);
     if (auto* look = car.look ? car.look->GetComponent<LookButton>() : nullptr)
-        look->view = g.vehicles[content::WorldContent::VehicleForLevel(g.level)].lookCamera;
+        look->view = g.vehicles[TraitsOfLevel(g.level).vehicle].lookCamera;
 }
 
 void Gangsters(GameplayRefs& g) {
-    const GameplayVehicleRefs& van = g.vehicles[content::WorldContent::VehicleForLevel(g.level)];
+    const GameplayVehicleRefs& van = g.vehicles[TraitsOfLevel(g.level).vehicle];
     for (GameplayGangRefs& gang : g.gangs)
         for (GameplayGangsterRefs& man : gang.gangsters) {
             auto* nm = man.body->AddComponent<NavMeshManager>();
@@ -92,7 +92,7 @@ void Sidearm(GameplayRefs& g, GameObject* van) {
     const size_t level = size_t(g.level);
     const GameplayGangRefs* gang = level < g.gangs.size() ? &g.gangs[level] : nullptr;
     if (!van || !gang || gang->gangsters.empty()) return;
-    const GameplayVehicleRefs& v = g.vehicles[content::WorldContent::VehicleForLevel(g.level)];
+    const GameplayVehicleRefs& v = g.vehicles[TraitsOfLevel(g.level).vehicle];
 
     auto* pistol = van->AddComponent<PlayerNavMesh>();
     pistol->nav = van->GetComponent<NavAgent>();
@@ -132,10 +132,10 @@ void Gunmen(GameplayRefs& g) {
         ai->mGun = v.gunFire;
     }
     // The fire button shoots with the gunman of the level's van.
-    GameObject* van = g.vehicles[content::WorldContent::VehicleForLevel(g.level)].root;
+    GameObject* van = g.vehicles[TraitsOfLevel(g.level).vehicle].root;
     auto* ai = van ? van->GetComponent<playerAI>() : nullptr;
     if (ai) BindHold(g.shooting.fire, ai, &playerAI::Shooting, Value(0), Value(1));
-    if (GamePlay::IsGunfightLevel(g.level)) Sidearm(g, van);
+    if (TraitsOfLevel(g.level).gunfight) Sidearm(g, van);
 }
 
 void FirstPerson(GameplayRefs& g) {

@@ -13,7 +13,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/mission/GoalArrow.h"
+#include "game/mission/LevelTraits.h"
 #include "game/scenes/GameplayBuild.h"
 #include "kits/minimap/MinimapMarker.h"
 
@@ -70,7 +72,7 @@ GameplayStageRefs Stage(Scene& s, GameObject* level, const content::Stage& st) {
     Marker(ride, "ride", {0.3f, 0.9f, 0.9f});
     ride->SetActive(false);
     stage->SetActive(false);
-    return {park, errand, ride};
+    return {stage, onFoot, park, errand, ride};
 }
 
 GameplayGangsterRefs Gangster(Scene& s, GameObject* group, const content::Gangster& g) {
@@ -114,8 +116,11 @@ void BuildLevels(Build& b) {
         const content::Level& lv = b.world.levels[n];
         GameObject* level = s.CreateObject(lv.name, levels);
         auto& spots = b.refs.stages.emplace_back();
-        for (const auto& st : lv.stages)
+        for (const auto& st : lv.stages) {
             spots.push_back(Stage(s, level, st));
+            const GameplayStageRefs& v = spots.back();
+            b.layout->AddStage(int(n), {v.stage, v.park, v.onFoot, v.errand, v.ride});
+        }
         level->SetActive(false);
 
         GameplayGangRefs gang;
@@ -136,6 +141,7 @@ void BuildLevels(Build& b) {
             gang.group->SetActive(false);
         }
         gang.object->SetActive(false);
+        b.layout->AddGang(int(n), {gang.object, gang.zone, gang.group});
         b.refs.gangs.push_back(std::move(gang));
     }
     b.refs.levels = levels;
@@ -156,8 +162,7 @@ void BuildGoalArrow(Build& b) {
             way->returnSpots.push_back(st.ride);
         }
     // Above the roof of the level's van, clear of the free-look camera there.
-    const content::Vehicle& van =
-        b.world.vehicles[size_t(content::WorldContent::VehicleForLevel(b.refs.level))];
+    const content::Vehicle& van = b.world.vehicles[size_t(TraitsOfLevel(b.refs.level).vehicle)];
     way->vanHeight = van.body.centre[1] + van.body.size[1] * 0.5f + 1.6f;
     way->characterHeight = 2.7f;
     way->unit = b.captions.gameplay.distanceUnit;

@@ -57,6 +57,8 @@ struct GameplayGangsterRefs {
 
 // A stage's spots: stage child 0, child 1's child 1 and child 2.
 struct GameplayStageRefs {
+    GameObject* stage = nullptr;  // the stage object, at the parking spot
+    GameObject* onFoot = nullptr; // child 1: hidden until the van is parked
     GameObject* park = nullptr;   // trigger tagged "park"
     GameObject* errand = nullptr; // trigger tagged "pick" or "drop"
     GameObject* ride = nullptr;   // trigger tagged "ride"

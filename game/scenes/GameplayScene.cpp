@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "game/frontend/Sounds.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/mission/MissionBridge.h"
 #include "game/mission/Timer.h"
 #include "game/mission/TriggerForParking.h"
@@ -76,6 +77,8 @@ void BuildGameplayScene(Scene& scene) {
     Build b{scene, content.world, content.captions, {}};
     b.refs.scene = &scene;
     b.refs.level = mission::LevelIndex();
+    b.layout = &scene.AddSystem<GameplayLayout>();
+    b.layout->SetLevel(b.refs.level, TraitsOfLevel(b.refs.level));
     GameManagerObject(b);
     BuildWorld(b);
     BuildLevels(b);

@@ -1,7 +1,9 @@
 // The in-level UI on the 1280 x 720 reference canvas: the HUD along the top, the driving controls at the
 // bottom (steering on the left, pedals on the right), the on-foot and shooting controls in the same places,
 // and the screens of Screens on top of everything.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +20,7 @@
 #include "game/driving/MouseDrag.h"
 #include "game/frontend/Sounds.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/mission/Timer.h"
 #include "game/mission/UIManager.h"
 #include "game/rewards/RewardedVideo.h"
@@ -183,6 +186,7 @@ void CharacterControls(Build& b, GameObject* canvas) {
     GameObject* panel = uibuild::MakeGroup(s, canvas, "CharacterControl", Place::Fill());
     Image* base = uibuild::MakePanel(s, panel, "Joystick", Place::At(kBottomLeft, {280, 280}, {40, 40}),
                                      Color::White(), "joystick_base");
+    b.layout->AddFace(GameControl::Joystick, base->gameObject());
     auto* stick = base->gameObject()->AddComponent<TouchJoystick>();
     stick->movementRange = 110;
     stick->handle =
@@ -193,14 +197,16 @@ void CharacterControls(Build& b, GameObject* canvas) {
         const char* name;
         const char* sprite;
         Vec2 offset;
-    } arrows[] = {{"Forward", "btn_up", {-145, 250}},
-                  {"Back", "btn_down", {-145, 30}},
-                  {"Left", "btn_left", {-255, 140}},
-                  {"Right", "btn_right", {-35, 140}}};
+        std::optional<GameControl> face; // the steering buttons' keys press these too
+    } arrows[] = {{"Forward", "btn_up", {-145, 250}, {}},
+                  {"Back", "btn_down", {-145, 30}, {}},
+                  {"Left", "btn_left", {-255, 140}, GameControl::Left},
+                  {"Right", "btn_right", {-35, 140}, GameControl::Right}};
     for (const Arrow& a : arrows) {
         Image* img = uibuild::MakePanel(s, panel, a.name, Place::At(kBottomRight, {110, 110}, a.offset),
                                         Color::White(), a.sprite);
         img->gameObject()->AddComponent<TouchButton>()->buttonName = a.name;
+        if (a.face) b.layout->AddFace(*a.face, img->gameObject());
     }
     panel->SetActive(false);
     b.ui->CharacterControl = panel;
@@ -214,6 +220,7 @@ void ShootingControls(Build& b, GameObject* canvas) {
     sh.fpControl = uibuild::MakeGroup(s, canvas, "FPControl", Place::Fill());
     // Drags on the open screen turn the aimed gun, as drags on the game manager's collider would.
     Image* surface = uibuild::MakePanel(s, sh.fpControl, "AimSurface", Place::Fill(), Color::Clear());
+    b.layout->AddFace(GameControl::AimSurface, surface->gameObject());
     auto* drag = surface->gameObject()->AddComponent<EventTrigger>();
     drag->AddCallback(EventTriggerType::Drag, b.game, "aim",
                       [game = b.game](const PointerEventData&) { game->OnPointerDrag(); });
@@ -234,6 +241,7 @@ void ShootingControls(Build& b, GameObject* canvas) {
         uibuild::MakePanel(s, sh.shootControls, "Fire", Place::At(kBottomRight, {130, 130}, {-60, 280}),
                            Color::White(), "btn_fire");
     fpFire->gameObject()->AddComponent<TouchButton>()->buttonName = "Fire";
+    b.layout->AddFace(GameControl::Fire, fpFire->gameObject());
     Image* zoom =
         uibuild::MakePanel(s, sh.shootControls, "Zoom", Place::At(kBottomRight, {130, 130}, {-210, 280}),
                            Color::White(), "btn_zoom");
@@ -250,6 +258,7 @@ void ShootingControls(Build& b, GameObject* canvas) {
 
     sh.panel = uibuild::MakeGroup(s, canvas, "Shootingcontrol", Place::Fill());
     sh.fire = HoldControl(s, sh.panel, "Fire", Place::At(kBottomRight, {180, 180}, {-60, 60}), "btn_fire");
+    b.layout->AddFace(GameControl::Fire, sh.fire);
     // The sidearm beside the gun, for the gunfight levels: weaker, at the gunfight's first gangster.
     Image* pistol = uibuild::MakePanel(s, sh.panel, "Pistol", Place::At(kBottomRight, {150, 100}, {-270, 70}),
                                        pal::kPanelLight, "btn_plain");
@@ -279,12 +288,14 @@ void TopButtons(Build& b, GameObject* canvas) {
     Button* pause = uibuild::MakeButton(s, canvas, "PauseBtn", Place::At(kTopRight, {96, 96}, {-20, -18}),
                                         "btn_pause", pal::kPanelLight);
     uibuild::BindClick(pause, b.ui, &UIManager::PauseBtn);
+    b.layout->AddFace(GameControl::Pause, pause->gameObject());
     Button* shift = uibuild::MakeButton(s, canvas, "S_Control", Place::At(kTopRight, {110, 110}, {-20, -130}),
                                         "btn_shift", pal::kGold);
     uibuild::BindClick(shift, b.ui, &UIManager::ControlShiftiing);
     shift->gameObject()->SetActive(false);
     b.ui->S_Control = shift->gameObject();
     b.refs.shooting.controlShift = shift->gameObject();
+    b.layout->AddFace(GameControl::ControlShift, shift->gameObject());
 }
 
 void Screens(Build& b, GameObject* canvas) {
@@ -307,6 +318,7 @@ void Screens(Build& b, GameObject* canvas) {
     Button* close = uibuild::MakeButton(s, w, "Close", Place::At(kTopRight, {100, 100}, {-12, -12}),
                                         "btn_close", pal::kRed);
     uibuild::BindClick(close, ui, &UIManager::CrossBtn, Value(screen));
+    b.layout->SetAnswer(GameScreen::Objective, close->gameObject());
 
     // 1: pause, with the volume sliders and the steering options.
     w = MakeScreen(s, screens, "Pause", {900, 600}, cap.paused, pal::kText, &screen);
@@ -344,8 +356,9 @@ void Screens(Build& b, GameObject* canvas) {
                        &UIManager::Home);
     uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui,
                        &UIManager::Retry, Value(screen));
-    uibuild::BindClick(LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, cap.resume), ui,
-                       &UIManager::Resume, Value(screen));
+    Button* resume = LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, cap.resume);
+    uibuild::BindClick(resume, ui, &UIManager::Resume, Value(screen));
+    b.layout->SetAnswer(GameScreen::Pause, resume->gameObject());
 
     // 2: level failed, with the time's-up continue offer; an interstitial when it opens.
     w = MakeScreen(s, screens, "LevelFailed", {820, 520}, cap.levelFailed, pal::kRed, &screen);
@@ -412,9 +425,10 @@ void Screens(Build& b, GameObject* canvas) {
     w = MakeScreen(s, screens, "GangWarning", {860, 440}, cap.warning, pal::kRed, &screen);
     ui->Obj_text2 =
         uibuild::MakeLabel(s, w, "Obj_text2", "", Place::Fill({50, 150}, {50, 110}), 34, pal::kText);
-    uibuild::BindClick(LabelledButton(s, w, "Ok2", Place::At(kBottom, {260, 100}, {0, 40}), "btn_ok",
-                                      pal::kGreen, cap.ready),
-                       ui, &UIManager::Ok2, Value(screen));
+    Button* ready = LabelledButton(s, w, "Ok2", Place::At(kBottom, {260, 100}, {0, 40}), "btn_ok",
+                                   pal::kGreen, cap.ready);
+    uibuild::BindClick(ready, ui, &UIManager::Ok2, Value(screen));
+    b.layout->SetAnswer(GameScreen::Gang, ready->gameObject());
 
     for (int i = 0; i < screens->ChildCount(); ++i)
         screens->Child(i)->SetActive(false);
@@ -431,10 +445,25 @@ void BuildUi(Build& b) {
     b.refs.canvas = canvas;
     Hud(b, canvas);
     CarControls(b, canvas);
+    const GameplayCarControlRefs& car = b.refs.car;
+    for (auto [control, go] : {std::pair{GameControl::Gas, car.gas},
+                               {GameControl::Brake, car.brake},
+                               {GameControl::SteeringWheel, car.steeringWheel},
+                               {GameControl::Left, car.left},
+                               {GameControl::Right, car.right},
+                               {GameControl::Lock, car.handBrakeLock},
+                               {GameControl::Release, car.handBrakeRelease},
+                               {GameControl::Gear, car.gear},
+                               {GameControl::Camera, car.cameraButton}})
+        b.layout->AddFace(control, go);
+    b.layout->SetGearForward(car.gearForward);
     CharacterControls(b, canvas);
     ShootingControls(b, canvas);
     TopButtons(b, canvas);
     Screens(b, canvas);
+    // Screens' children are in the order of GameScreen.
+    for (std::size_t i = 0; i < kGameScreenCount; ++i)
+        b.layout->SetScreen(GameScreen(i), b.refs.screens->Child(int(i)));
 
     UIManager* ui = b.ui;
     ui->HealthBar = b.refs.healthBar;

@@ -18,6 +18,7 @@
 #include "game/frontend/Sounds.h"
 #include "game/mission/BrakeLights.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/LevelTraits.h"
 #include "game/scenes/GameplayBuild.h"
 #include "kits/character/CharacterWalker.h"
 #include "kits/vehicle/VehicleCameraController.h"
@@ -179,14 +180,14 @@ void BuildVehicles(Build& b) {
     GameObject* vehicles = b.scene.CreateObject("Vehicles");
     b.refs.vehiclesRoot = vehicles;
     b.game->Vehicles = vehicles;
-    int inUse = content::WorldContent::VehicleForLevel(b.refs.level);
+    int inUse = TraitsOfLevel(b.refs.level).vehicle;
     for (int i = 0; i < 2; ++i)
         Vehicle(b, i, vehicles)->SetActive(i == inUse);
 }
 
 void BuildCharacterAndCameras(Build& b) {
     Scene& s = b.scene;
-    GameObject* van = b.refs.vehicles[content::WorldContent::VehicleForLevel(b.refs.level)].root;
+    GameObject* van = b.refs.vehicles[TraitsOfLevel(b.refs.level).vehicle].root;
 
     GameObject* mainCam = s.CreateObject("MainCam");
     mainCam->transform().SetPosition(van->transform().TransformPoint({0, 3, -7}));

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/LevelTraits.h"
 #include "game/mission/Timer.h"
 #include "game/mission/UIManager.h"
 #include "game/scenes/GameContent.h"
@@ -80,7 +81,7 @@ TEST_P(AutoPlayerLevels, DrivesToEveryParkingSpotWithinTheAllowanceAndSurvivesTh
     EXPECT_TRUE(group->ActiveSelf());
     Image* bar = ui->HealthBar->Child(0)->GetComponent<Image>();
     EXPECT_GT(bar->FillAmount(), 0.0f);
-    if (!GamePlay::IsGunfightLevel(level)) {
+    if (!TraitsOfLevel(level).gunfight) {
         EXPECT_EQ(run.shots, 0);
         return;
     }

@@ -8,14 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavSystem.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/RaycastHit.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchJoystick.h"
 #include "game/driving/NavMeshManager.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/GameplayLayout.h"
 #include "game/mission/UIManager.h"
-#include "game/scenes/TownRoads.h"
 #include "kits/character/CharacterWalker.h"
 #include "kits/steeringwheel/SteeringWheel.h"
 #include "kits/vehicle/VehicleController.h"
@@ -26,30 +24,13 @@ namespace cv::window {
 using namespace cv::render;
 namespace {
 
-template <class T> T* FindFirst(Engine& e) {
-    for (Scene* s : e.LoadedScenes())
-        for (auto& o : s->Objects())
-            if (!o->IsDestroyed())
-                if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
-}
-
-bool Shown(UIManager& ui, int screen) {
-    GameObject* s = ui.Screens ? ui.Screens->Child(screen) : nullptr;
-    return s && s->ActiveInHierarchy();
-}
-
 Vec2 Centre(const GameObject& go) {
     auto c = UiScreenCorners(go);
     return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
 }
 
-GameObject* Named(GameObject* root, const std::string& name) {
-    if (!root || !root->ActiveInHierarchy()) return nullptr;
-    if (root->Name() == name) return root;
-    for (int i = 0; i < root->ChildCount(); ++i)
-        if (GameObject* g = Named(root->Child(i), name)) return g;
-    return nullptr;
+GameObject* IfShown(GameObject* go) {
+    return go && go->ActiveInHierarchy() ? go : nullptr;
 }
 
 // Sends a duty cycle as on/off frames: `level` of the frames are on.
@@ -85,42 +66,14 @@ float DistanceToPath(const std::vector<Vec3>& path, Vec3 p) {
 } // namespace
 
 void ControlBot::PlanDrive(Engine& engine, GameObject& van, GameObject& park) {
-    if (!roadsRead_) {
-        roads_ = TownRoads();
-        roadsRead_ = true;
-    }
     DriveSettings& k = drive_.Settings();
     k.cruiseSpeed = hand_ == Hand::Mouse ? 8.0f : 10.0f;
     k.cornerSpeed = hand_ == Hand::Mouse ? 3.5f : 4.5f;
-    // Keeps its distance from the car ahead, measured from the van's own front.
-    if (auto* body = van.GetComponent<BoxCollider>()) {
-        k.bodyFront = body->Center().z + body->Size().z * 0.5f;
-        k.bodyHalfWidth = body->Size().x * 0.5f;
-    }
-    drive_.SetSensing(
-        true, [](const RaycastHit& hit) { return hit.gameObject && hit.gameObject->CompareTag("traffic"); });
-    // In the kerb lane with the traffic, as a driver keeps to; the straight way over the map where the
-    // roads give no route.
-    const Transform& t = van.transform();
-    std::vector<Vec3> route =
-        roads_.Route(t.Position(), t.Forward(), park.transform().Position(), park.transform().Forward());
-    if (!route.empty()) {
-        drive_.SetPath(std::move(route));
-        return;
-    }
-    NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
-    drive_.Plan(nav, t.Position(), park.transform().Position());
+    core_.PlanDrive(engine, drive_, van, park);
 }
 
 float ControlBot::OffPath(Vec3 p) const {
     return drive_.Path().empty() ? 0.0f : DistanceToPath(drive_.Path(), p);
-}
-
-GameObject* ControlBot::Ui(Engine& engine, const std::string& name) const {
-    for (Scene* s : engine.LoadedScenes())
-        for (GameObject* r : s->Roots())
-            if (GameObject* g = Named(r, name)) return g;
-    return nullptr;
 }
 
 void ControlBot::Keys(std::set<SDL_Keycode> want) {
@@ -219,14 +172,14 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, Result stopAt) {
     double game = engine.Clock().time;
     float dt = lastGameTime_ < 0 ? 0.0f : float(std::clamp(game - lastGameTime_, 0.0, 0.25));
     lastGameTime_ = game;
-    GamePlay* gp = FindFirst<GamePlay>(engine);
-    UIManager* ui = FindFirst<UIManager>(engine);
-    if (!gp || !ui || !gp->Started()) return Result::Playing;
-    if (Shown(*ui, 3) || Shown(*ui, 4)) {
+    auto [gp, ui, layout] = AutopilotCore::Look(engine);
+    if (!gp || !ui || !layout || !gp->Started()) return Result::Playing;
+    const AutopilotCore::Outcome outcome = AutopilotCore::Result(*layout);
+    if (outcome == AutopilotCore::Outcome::Won) {
         Release();
         return Result::Won;
     }
-    if (Shown(*ui, 2)) {
+    if (outcome == AutopilotCore::Outcome::Lost) {
         Release();
         return Result::Lost;
     }
@@ -235,18 +188,20 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, Result stopAt) {
     if (hand_ == Hand::Mouse && mouseDown_ && turn_ == Turn::None) MouseUp();
 
     // The ad first, then the dialogs that wait for the player.
-    int dialog = Shown(*ui, 6) ? 6 : Shown(*ui, 0) ? 0 : Shown(*ui, 1) ? 1 : -1;
-    if (AdOverlay::Covering() || dialog >= 0) {
+    using Dialog = AutopilotCore::Dialog;
+    const Dialog dialog = AutopilotCore::Waiting(*layout);
+    if (AdOverlay::Covering() || dialog != Dialog::None) {
         Release();
         if (hand_ == Hand::Keys) {
-            Tap(AdOverlay::Covering() || dialog == 1 ? SDLK_ESCAPE : SDLK_RETURN);
+            Tap(AdOverlay::Covering() || dialog == Dialog::Pause ? SDLK_ESCAPE : SDLK_RETURN);
             nextTap_ = now + 0.25;
             tapFrame_ = frame_;
         } else {
-            GameObject* button = dialog == 6   ? Named(ui->Screens->Child(6), "Ok2")
-                                 : dialog == 0 ? Named(ui->Screens->Child(0), "Close")
-                                 : dialog == 1 ? Named(ui->Screens->Child(1), "Resume")
-                                               : nullptr;
+            GameObject* button = dialog == Dialog::Gang ? IfShown(layout->Answer(GameScreen::Gang))
+                                 : dialog == Dialog::Objective
+                                     ? IfShown(layout->Answer(GameScreen::Objective))
+                                 : dialog == Dialog::Pause ? IfShown(layout->Answer(GameScreen::Pause))
+                                                           : nullptr;
             Click(AdOverlay::Covering() || !button ? AdOverlay::ClosePoint() : Centre(*button), now, 0.25);
         }
         return Result::Playing;
@@ -258,30 +213,27 @@ ControlBot::Result ControlBot::Step(Engine& engine, double now, Result stopAt) {
         driveGoal_ = walkGoal_ = nullptr;
         Release();
     }
-    bool onFoot = gp->Third_person && gp->Third_person->ActiveInHierarchy();
-    auto* vc = gp->Van ? gp->Van->GetComponent<VehicleController>() : nullptr;
+    bool onFoot = AutopilotCore::OnFoot(*gp);
+    bool gunfight = AutopilotCore::InGunfight(*gp, *ui);
     if (stopAt == Result::OnFoot && onFoot) return Result::OnFoot;
-    if (stopAt == Result::Gunfight && vc && !vc->Enabled() && ui->Shootingcontrol &&
-        ui->Shootingcontrol->ActiveInHierarchy())
-        return Result::Gunfight;
-    if (vc && !vc->Enabled() && ui->Shootingcontrol && ui->Shootingcontrol->ActiveInHierarchy()) {
+    if (stopAt == Result::Gunfight && gunfight) return Result::Gunfight;
+    if (gunfight) {
         Shoot(engine);
         return Result::Playing;
     }
     if (onFoot) {
         if (turn_ != Turn::None) Release();
-        Walk(*gp, engine);
+        Walk(*gp, *layout, engine);
     } else {
-        Drive(*gp, engine, now, game, dt);
+        Drive(*gp, *layout, engine, now, game, dt);
     }
     return Result::Playing;
 }
 
-void ControlBot::Walk(GamePlay& gp, Engine& engine) {
-    GameObject* stage = gp.LevelTarget;
+void ControlBot::Walk(GamePlay& gp, const GameplayLayout& layout, Engine& engine) {
+    const StageView* stage = layout.StageOf(gp.LevelTarget);
     if (!stage) return;
-    GameObject* errand = stage->Child(1) ? stage->Child(1)->Child(1) : nullptr;
-    GameObject* goal = errand && errand->ActiveInHierarchy() ? errand : stage->Child(2);
+    GameObject* goal = AutopilotCore::WalkGoal(*stage);
     if (!goal) return;
     Vec3 pos = gp.Third_person->transform().Position();
     NavSystem* nav = engine.ActiveScene() ? engine.ActiveScene()->System<NavSystem>() : nullptr;
@@ -308,7 +260,7 @@ void ControlBot::Walk(GamePlay& gp, Engine& engine) {
         Keys(want);
         return;
     }
-    GameObject* stick = Ui(engine, "Joystick");
+    GameObject* stick = layout.Shown(GameControl::Joystick);
     auto* j = stick ? stick->GetComponent<TouchJoystick>() : nullptr;
     if (!j || Vec2{x, y}.Length() < 0.1f) {
         MouseUp();
@@ -361,16 +313,17 @@ void ControlBot::Shoot(Engine& engine) {
     }
 }
 
-void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, double game, float dt) {
+void ControlBot::Drive(GamePlay& gp, const GameplayLayout& layout, Engine& engine, double now, double game,
+                       float dt) {
     auto* vc = gp.Van ? gp.Van->GetComponent<VehicleController>() : nullptr;
-    GameObject* stage = gp.LevelTarget;
+    const StageView* stage = layout.StageOf(gp.LevelTarget);
     if (!vc || !stage) return;
-    GameObject* park = stage->Child(0);
+    GameObject* park = AutopilotCore::DriveGoal(*stage);
     bool forwardGear = true;
-    if (GameObject* gear = Ui(engine, "Gear"); gear && gear->Child(0))
-        forwardGear = gear->Child(0)->ActiveSelf();
+    if (layout.Shown(GameControl::Gear) && layout.GearForward())
+        forwardGear = layout.GearForward()->ActiveSelf();
     VehicleInputs in;
-    if (!park || !park->ActiveInHierarchy() || !vc->Enabled()) {
+    if (!park || !vc->Enabled()) {
         in.brake = 1;
         in.handbrake = 1;
     } else {
@@ -444,10 +397,10 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, double game, fl
     // One pointer: a person with a mouse gets the van rolling on the gas, then lets it coast through the
     // bends holding the wheel (the van rolls a long way), and goes back to a pedal when the speed calls for
     // it.
-    GameObject* wheelObj = Ui(engine, "SteeringWheel");
+    GameObject* wheelObj = layout.Shown(GameControl::SteeringWheel);
     auto* wheel = wheelObj ? wheelObj->GetComponent<SteeringWheel>() : nullptr;
     if (gearWrong) {
-        if (GameObject* g = Ui(engine, "Gear")) {
+        if (GameObject* g = layout.Shown(GameControl::Gear)) {
             MouseUp();
             turn_ = Turn::None;
             Click(Centre(*g), now, 0.12);
@@ -497,8 +450,8 @@ void ControlBot::Drive(GamePlay& gp, Engine& engine, double now, double game, fl
             mouseOn_ = wheelObj;
             return;
         }
-        GameObject* pedal = next == Turn::Gas     ? Ui(engine, "Gas")
-                            : next == Turn::Brake ? Ui(engine, "Brake")
+        GameObject* pedal = next == Turn::Gas     ? layout.Shown(GameControl::Gas)
+                            : next == Turn::Brake ? layout.Shown(GameControl::Brake)
                                                   : nullptr;
         if (pedal) {
             MouseTo(Centre(*pedal), true);

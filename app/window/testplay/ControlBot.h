@@ -11,17 +11,10 @@
 #include <set>
 #include <string>
 
+#include "app/AutopilotCore.h"
 #include "engine/core/Math.h"
 #include "kits/autopilot/DriveAutopilot.h"
-#include "kits/autopilot/RoadRouter.h"
 #include "kits/autopilot/WalkAutopilot.h"
-
-namespace cv {
-class Engine;
-class GameObject;
-class GamePlay;
-class UIManager;
-} // namespace cv
 
 namespace cv::window {
 
@@ -46,18 +39,17 @@ class ControlBot {
     Hand Uses() const { return hand_; }
 
   private:
-    void Drive(GamePlay& gp, Engine& engine, double now, double game, float dt);
+    void Drive(GamePlay& gp, const GameplayLayout& layout, Engine& engine, double now, double game, float dt);
     // Presses the mouse and keeps it down at least this long and for two frames: a frame dropped between
     // the press and the release must not lose the click.
     void Click(Vec2 canvas, double now, double seconds);
     bool Holding(double now) const { return now < nextTap_ || frame_ < tapFrame_ + 2; }
-    void Walk(GamePlay& gp, Engine& engine);
+    void Walk(GamePlay& gp, const GameplayLayout& layout, Engine& engine);
     void Shoot(Engine& engine);
     void Keys(std::set<SDL_Keycode> want);
     void Tap(SDL_Keycode k);
     void MouseTo(Vec2 canvas, bool down);
     void MouseUp();
-    GameObject* Ui(Engine& engine, const std::string& name) const;
     // The way to the spot over the town's roads.
     void PlanDrive(Engine& engine, GameObject& van, GameObject& park);
     // How far the van is from the way planned to the next spot, on the ground.
@@ -66,8 +58,7 @@ class ControlBot {
     Hand hand_;
     Host host_;
     DriveAutopilot drive_;
-    RoadRouter roads_;
-    bool roadsRead_ = false;
+    AutopilotCore core_;
     WalkAutopilot walk_;
     GameObject* driveGoal_ = nullptr;
     GameObject* walkGoal_ = nullptr;

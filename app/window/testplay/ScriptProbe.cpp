@@ -20,26 +20,26 @@ json ScriptProbe::ParseValue(const std::string& text) {
     return v.is_discarded() ? json(text) : v;
 }
 
-bool ScriptProbe::IsComparison(const std::string& op) {
-    return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+bool ScriptProbe::IsComparison(const std::string& cmp) {
+    return cmp == "==" || cmp == "!=" || cmp == "<" || cmp == ">" || cmp == "<=" || cmp == ">=";
 }
 
-std::string ScriptProbe::Compare(const json& have, const std::string& op, const json& want) {
+std::string ScriptProbe::Compare(const json& have, const std::string& cmp, const json& want) {
     bool holds = false;
     if (have.is_number() && want.is_number()) {
         double a = have.get<double>(), b = want.get<double>();
-        holds = op == "=="   ? a == b
-                : op == "!=" ? a != b
-                : op == "<"  ? a < b
-                : op == ">"  ? a > b
-                : op == "<=" ? a <= b
-                             : a >= b;
-    } else if (op == "==" || op == "!=") {
-        holds = (have == want) == (op == "==");
+        holds = cmp == "=="   ? a == b
+                : cmp == "!=" ? a != b
+                : cmp == "<"  ? a < b
+                : cmp == ">"  ? a > b
+                : cmp == "<=" ? a <= b
+                              : a >= b;
+    } else if (cmp == "==" || cmp == "!=") {
+        holds = (have == want) == (cmp == "==");
     } else {
         return "is " + have.dump() + ", which cannot be ordered against " + want.dump();
     }
-    return holds ? std::string() : "is " + have.dump() + ", not " + op + " " + want.dump();
+    return holds ? std::string() : "is " + have.dump() + ", not " + cmp + " " + want.dump();
 }
 
 json ScriptProbe::Read(Engine& engine, const std::string& path) const {

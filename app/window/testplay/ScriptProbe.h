@@ -38,9 +38,10 @@ class ScriptProbe {
 
     // A script word as a value: JSON text (1, 0.5, true, "text", [1,2]) or else the bare word as a string.
     static nlohmann::json ParseValue(const std::string& text);
-    // Empty when `have op want` holds (op: == != < > <= >=), otherwise why not.
-    static std::string Compare(const nlohmann::json& have, const std::string& op, const nlohmann::json& want);
-    static bool IsComparison(const std::string& op);
+    // Empty when `have cmp want` holds (cmp: == != < > <= >=), otherwise why not.
+    static std::string Compare(const nlohmann::json& have, const std::string& cmp,
+                               const nlohmann::json& want);
+    static bool IsComparison(const std::string& cmp);
 
   private:
     Window window_;

@@ -192,7 +192,7 @@ Stage ReadStage(const JsonCheck& j, const Town& town) {
     return s;
 }
 
-GangSetup ReadGang(const JsonCheck& j, int level, const Town& town) {
+GangSetup ReadGang(const JsonCheck& j, int level, bool gunfight, const Town& town) {
     j.Object({"zone", "gangsters"});
     GangSetup g;
     auto z = j.Field("zone");
@@ -204,7 +204,7 @@ GangSetup ReadGang(const JsonCheck& j, int level, const Town& town) {
 
     auto list = j.Field("gangsters");
     auto items = list.Items();
-    if (WorldContent::IsGunfightLevel(level) && items.size() != 2) {
+    if (gunfight && items.size() != 2) {
         list.Fail("expected exactly 2 gangsters in gunfight level " + std::to_string(level) + ", found " +
                   std::to_string(items.size()));
     }
@@ -230,21 +230,27 @@ GangSetup ReadGang(const JsonCheck& j, int level, const Town& town) {
     return g;
 }
 
-Level ReadLevel(const JsonCheck& j, int index, const Town& town) {
-    j.Object({"name", "objective", "stages", "gang"});
+Level ReadLevel(const JsonCheck& j, int index, const Town& town, int vehicleCount) {
+    j.Object({"name", "objective", "traits", "stages", "gang"});
     Level l;
     l.name = j.Field("name").Text();
     l.objective = j.Field("objective").Text();
+    auto t = j.Field("traits");
+    t.Object({"gunfight", "vehicle", "healthBarHidden", "rateUs"});
+    l.gunfight = t.Field("gunfight").Bool();
+    l.vehicle = t.Field("vehicle").Int(0, vehicleCount - 1);
+    l.healthBarHidden = t.Field("healthBarHidden").Bool();
+    l.rateUs = t.Field("rateUs").Bool();
     for (const auto& s : j.Field("stages").Items(2, 4))
         l.stages.push_back(ReadStage(s, town));
     auto g = j.Field("gang");
     if (g.IsNull()) {
-        if (WorldContent::IsGunfightLevel(index)) {
+        if (l.gunfight) {
             g.Fail("expected a gang of 2 gangsters in gunfight level " + std::to_string(index) +
                    ", found null");
         }
     } else {
-        l.gang = ReadGang(g, index, town);
+        l.gang = ReadGang(g, index, l.gunfight, town);
     }
     return l;
 }
@@ -313,7 +319,8 @@ WorldContent Read(const JsonCheck& root) {
 
     auto levels = root.Field("levels").Items(WorldContent::kLevelCount, WorldContent::kLevelCount);
     for (std::size_t i = 0; i < levels.size(); ++i)
-        w.levels.push_back(ReadLevel(levels[i], static_cast<int>(i), town));
+        w.levels.push_back(
+            ReadLevel(levels[i], static_cast<int>(i), town, static_cast<int>(w.vehicles.size())));
 
     for (const auto& t : root.Field("traffic").Items(0, kMaxTrafficPaths))
         w.traffic.push_back(ReadTraffic(t, town));

@@ -144,6 +144,11 @@ struct Level {
     std::string objective;
     std::vector<Stage> stages;     // play order, 2 to 4
     std::optional<GangSetup> gang; // none: the level's gangster object has no children
+    // What sets the level apart (game/mission/LevelTraits.h reads them for the scripts).
+    bool gunfight = false;        // needs a gang of two
+    int vehicle = 0;              // index into `vehicles`
+    bool healthBarHidden = false; // while driving
+    bool rateUs = false;          // the rate-us screen after its completion
 };
 
 struct TrafficCar {
@@ -183,8 +188,6 @@ struct WorldContent {
     std::vector<std::string> ObjectiveTexts() const;
 
     static constexpr int kLevelCount = 10;
-    static bool IsGunfightLevel(int level) { return level == 6 || level == 8 || level == 9; }
-    static int VehicleForLevel(int level) { return level > 5 ? 1 : 0; }
 };
 
 } // namespace cv::content

@@ -63,6 +63,17 @@ const BrokenCase kCases[] = {
      "/levels/6/gang/gangsters", "expected exactly 2 gangsters in gunfight level 6, found 1"},
     {"gunfight level without a gang", [](json& d) { d["levels"][8]["gang"] = nullptr; }, "/levels/8/gang",
      "expected a gang of 2 gangsters in gunfight level 8"},
+    {"level without its traits", [](json& d) { d["levels"][4].erase("traits"); }, "/levels/4/traits",
+     "missing required field \"traits\""},
+    {"level driving a third vehicle", [](json& d) { d["levels"][4]["traits"]["vehicle"] = 2; },
+     "/levels/4/traits/vehicle", "expected a whole number from 0 to 1, found 2"},
+    {"gunfight trait as a word", [](json& d) { d["levels"][4]["traits"]["gunfight"] = "yes"; },
+     "/levels/4/traits/gunfight", "expected true or false"},
+    {"gunfight level whose gang has one gangster",
+     [](json& d) { d["levels"][3]["traits"]["gunfight"] = true; }, "/levels/3/gang/gangsters",
+     "expected exactly 2 gangsters in gunfight level 3, found 1"},
+    {"gunfight level with no gang at all", [](json& d) { d["levels"][2]["traits"]["gunfight"] = true; },
+     "/levels/2/gang", "expected a gang of 2 gangsters in gunfight level 2"},
     {"three gangsters",
      [](json& d) {
          auto& g = d["levels"][1]["gang"]["gangsters"];

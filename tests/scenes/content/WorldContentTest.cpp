@@ -49,7 +49,7 @@ TEST(WorldContent, RealFileLoadsWithTheSceneLayout) {
             EXPECT_TRUE(s.errand.tag == "pick" || s.errand.tag == "drop");
             EXPECT_EQ(s.returnSpot.tag, "ride");
         }
-        if (WorldContent::IsGunfightLevel(static_cast<int>(l))) {
+        if (level.gunfight) {
             ASSERT_TRUE(level.gang.has_value());
             ASSERT_EQ(level.gang->gangsters.size(), 2u);
         }
