@@ -1,14 +1,15 @@
 // The player's page in headless Chromium on a phone's screen: it draws the game at the device's pixel ratio,
 // touches take it from the consent dialog to level selection, the consent survives a reload, a hidden tab and
-// portrait pause it, and the Back gesture is the game's Back. The player's build has no automation entry
+// portrait pause it, the Back gesture is the game's Back, a level opens and draws its 3D view with no key hint
+// on a phone, and the store's addresses open as web pages in new tabs. The player's build has no automation entry
 // point, so what happened is read from the game's log on the console and from the pixels.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { serve } from '../../../scripts/web/server.mjs';
 import { PHONE, launchBrowser, phonePage } from '../support/browser.mjs';
-import { webFolder } from '../support/paths.mjs';
+import { repoRoot, webFolder } from '../support/paths.mjs';
 import { colourCount, decodePng } from '../support/png.mjs';
 
 let server, base, chromium;
@@ -286,4 +287,45 @@ test('a level opens on the phone: its 3D view is drawn, and no hint names a key 
   const ignored = /Ignored attempt to cancel a touch\w+ event with cancelable=false/;
   assert.deepEqual([...phone.problems, ...desk.problems].filter((p) => !ignored.test(p)), []);
   await desk.page.close();
+});
+
+test("the menu's store and developer buttons open their web pages in new tabs", async () => {
+  const { page, problems } = await phonePage(chromium.browser);
+  // What the game asks the page to open, kept instead of opened (the test browser is off the network).
+  await page.evaluateOnNewDocument(() => {
+    window.cashvanOpened = [];
+    window.open = (url, target, features) => {
+      window.cashvanOpened.push([url, target, features]);
+      return null;
+    };
+  });
+  const log = consoleLines(page);
+  const press = (x, y) => page.touchscreen.tap(x, y);
+  let from = log.mark();
+  await openGame(page, log);
+  if (!log.lines.slice(from).some((l) => /Window: scene 1 on screen/.test(l))) {
+    await new Promise((r) => setTimeout(r, 1000));
+    const ok = cssPoint(170, -220);
+    await press(ok.x, ok.y);
+    await log.wait(/Window: scene 1 on screen/, { from });
+  }
+  await closeAdIfShown(page, log, press, from);
+
+  // The round buttons along the bottom, 220 apart: rate us in the middle, the developer's apps right of it.
+  for (const x of [0, 220]) {
+    const at = cssPoint(x, 140 - 360);
+    await press(at.x, at.y);
+    await new Promise((r) => setTimeout(r, 700));
+  }
+  // The store's address is a market one, which a browser cannot open: its web page opens instead.
+  const { links } = JSON.parse(readFileSync(join(repoRoot, 'content/settings.json'), 'utf8'));
+  const app = /^market:\/\/details\?id=(.+)$/.exec(links.storePage);
+  assert.ok(app, `the store page ${links.storePage} is a market address`);
+  assert.deepEqual(await page.evaluate(() => window.cashvanOpened), [
+    [links.storeWebAppPrefix + app[1], '_blank', 'noopener'],
+    [links.developerPage, '_blank', 'noopener'],
+  ]);
+  const ignored = /Ignored attempt to cancel a touch\w+ event with cancelable=false/;
+  assert.deepEqual(problems.filter((p) => !ignored.test(p)), []);
+  await page.close();
 });
