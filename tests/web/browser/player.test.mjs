@@ -1,8 +1,8 @@
 // The player's page in headless Chromium on a phone's screen: it draws the game at the device's pixel ratio,
 // touches take it from the consent dialog to level selection, the consent survives a reload, a hidden tab and
 // portrait pause it, the Back gesture is the game's Back, a level opens and draws its 3D view with no key hint
-// on a phone, and the store's addresses open as web pages in new tabs. The player's build has no automation entry
-// point, so what happened is read from the game's log on the console and from the pixels.
+// on a phone, and the store's addresses open as web pages in new tabs. The player's build has no automation
+// entry point, so what happened is read from the game's log on the console, the pixels and window.open.
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -211,9 +211,9 @@ async function closeAdIfShown(page, log, press, from) {
   await new Promise((r) => setTimeout(r, 500));
 }
 
-// From a fresh load to level 1's objective dialog, by presses alone (taps or clicks).
-async function openLevel0(page, log, press) {
-  let from = log.mark();
+// From a fresh load to the menu, ready for presses: consent given if asked, the app-open ad closed.
+async function openMenu(page, log, press) {
+  const from = log.mark();
   await openGame(page, log);
   if (!log.lines.slice(from).some((l) => /Window: scene 1 on screen/.test(l))) {
     await new Promise((r) => setTimeout(r, 1000));
@@ -222,7 +222,12 @@ async function openLevel0(page, log, press) {
     await log.wait(/Window: scene 1 on screen/, { from });
   }
   await closeAdIfShown(page, log, press, from);
-  from = log.mark();
+}
+
+// From a fresh load to level 1's objective dialog, by presses alone (taps or clicks).
+async function openLevel0(page, log, press) {
+  await openMenu(page, log, press);
+  let from = log.mark();
   const play = cssPoint(0, 25);
   await press(play.x, play.y);
   await log.wait(/Window: scene 2 on screen/, { from });
@@ -301,15 +306,7 @@ test("the menu's store and developer buttons open their web pages in new tabs", 
   });
   const log = consoleLines(page);
   const press = (x, y) => page.touchscreen.tap(x, y);
-  let from = log.mark();
-  await openGame(page, log);
-  if (!log.lines.slice(from).some((l) => /Window: scene 1 on screen/.test(l))) {
-    await new Promise((r) => setTimeout(r, 1000));
-    const ok = cssPoint(170, -220);
-    await press(ok.x, ok.y);
-    await log.wait(/Window: scene 1 on screen/, { from });
-  }
-  await closeAdIfShown(page, log, press, from);
+  await openMenu(page, log, press);
 
   // The round buttons along the bottom, 220 apart: rate us in the middle, the developer's apps right of it.
   for (const x of [0, 220]) {
