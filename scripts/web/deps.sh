@@ -136,7 +136,7 @@ build_bullet() {
     check_upstream Bullet "$ver" "$BULLET_UPSTREAM"
     out="$croot/bullet-$ver"
     log "building Bullet $ver"
-    src="$(fetch_source bullet)"
+    src="$1"
     rm -rf "$out"
     b="$work/build-bullet"
     emcmake cmake -G Ninja -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
@@ -270,20 +270,26 @@ ensure() { # cache-prefix builder
     "$2"
 }
 
-# SQLite is one long single-threaded compile (and a configure script before it): it runs beside the
-# others, whose builds take the rest of the cores. Its source is fetched first, so apt runs one at a time.
-sqlite_pid=
-if ! find_cached sqlite3 >/dev/null; then
+# Most of a library's time goes to its configure step (emscripten's checks, one at a time) or, for SQLite,
+# to one long compile: SQLite and Bullet build beside SDL2, Dear ImGui and Recast/Detour, so that the cores
+# are busy. Their sources are fetched first, so apt runs one at a time.
+beside=()
+build_beside() { # cache-prefix source-package builder
+    find_cached "$1" >/dev/null && return 0
     private_apt
-    sqlite_src="$(fetch_source sqlite3)"
-    build_sqlite "$sqlite_src" &
-    sqlite_pid=$!
-fi
-ensure sdl2 build_sdl2
-ensure bullet build_bullet
-ensure imgui build_imgui
+    local src
+    src="$(fetch_source "$2")"
+    "$3" "$src" &
+    beside+=("$!:$1")
+}
+build_beside sqlite3 sqlite3 build_sqlite
+build_beside bullet bullet build_bullet
 ensure recastnavigation build_recast
-if [[ -n "$sqlite_pid" ]]; then wait "$sqlite_pid" || die "SQLite: build failed"; fi
+ensure sdl2 build_sdl2
+ensure imgui build_imgui
+for b in "${beside[@]}"; do
+    wait "${b%%:*}" || die "${b#*:}: build failed"
+done
 copy_headers libfmt-dev fmt
 copy_headers libspdlog-dev spdlog
 copy_headers nlohmann-json3-dev nlohmann-json
