@@ -22,6 +22,9 @@ set_target_properties(cashvan_drive PROPERTIES
     LINK_DEPENDS "${CASHVAN_WEB_SHELL}/drive-api.js")
 target_link_options(cashvan_drive PRIVATE ${CASHVAN_WEB_LINK_COMMON}
     -sENVIRONMENT=web,node
+    # The test build is linked, not shipped: wasm-opt's light passes only (seconds instead of a minute and
+    # a half; its code is as fast, its file a little larger).
+    -O1
     "-sEXPORTED_FUNCTIONS=['_main','_cashvan_drive_line','_cashvan_drive_ready']"
     "-sEXPORTED_RUNTIME_METHODS=['cwrap']"
     "--post-js=${CASHVAN_WEB_SHELL}/drive-api.js")
@@ -56,6 +59,8 @@ set_target_properties(cashvan_web PROPERTIES OUTPUT_NAME cashvan RUNTIME_OUTPUT_
 target_link_options(cashvan_web PRIVATE ${CASHVAN_WEB_LINK_COMMON}
     "--preload-file=${CASHVAN_WEB_FONT}@${CASHVAN_WEB_FONT}"
     -sENVIRONMENT=web
+    # -O3 at link time took twice as long for a file no smaller once compressed.
+    -O2
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -lidbfs.js
     "--js-library=${CASHVAN_WEB_SHELL}/player/sdl-deps.js"
@@ -63,3 +68,9 @@ target_link_options(cashvan_web PRIVATE ${CASHVAN_WEB_LINK_COMMON}
     "-sEXPORTED_FUNCTIONS=['_main','_cashvan_web_cover','_cashvan_web_back','_cashvan_web_tilt']")
 set_property(TARGET cashvan_web APPEND PROPERTY LINK_DEPENDS "${CASHVAN_WEB_CONTENT}"
                                                           "${CASHVAN_WEB_SHELL}/player/sdl-deps.js")
+
+# The headers nearly every file reads, parsed once per library: the browser's compiler spends most of a
+# file's time in them (nlohmann/json, fmt), far more than in optimising.
+foreach(lib IN ITEMS cashvan_engine cashvan_kits cashvan_game cashvan_app cashvan_web_render cashvan_web_window)
+  target_precompile_headers(${lib} PRIVATE ${CASHVAN_COMMON_HEADERS})
+endforeach()

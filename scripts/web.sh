@@ -69,6 +69,10 @@ bash scripts/setup.sh "${web_setup[@]}"
 step "libraries"
 bash scripts/web/deps.sh
 step "building the web preset"
+# A folder made by another generator is made anew (CMake cannot switch one).
+if [[ -f build/web-cmake/CMakeCache.txt ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build/web-cmake/CMakeCache.txt; then
+    rm -rf build/web-cmake
+fi
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 

@@ -65,6 +65,9 @@ int main() {
     try {
         cv::WindowOptions opts;
         opts.dataDir = kDataDir;
+        // A screen touched with a finger and nothing that hovers: a phone or tablet, with no keys to name.
+        opts.hasKeyboard =
+            EM_ASM_INT({ return matchMedia('(hover: none) and (pointer: coarse)').matches ? 0 : 1; }) != 0;
         gApp = new cv::window::WindowApp(opts);
         int code = gApp->Run();
         if (code != 0) std::fprintf(stderr, "cashvan: the game did not start (code %d)\n", code);

@@ -554,7 +554,7 @@ void WindowApp::DrawNotices(float time) {
                        Rgba(1, 1, 1, 1));
         return;
     }
-    if (help_) return;
+    if (help_ || !opts_.hasKeyboard) return;
     // The level's objective and its pause panel say where the keys are: a phone has no H key, so this is
     // the window's to say, not the screens'.
     if (LevelDialogShown()) {

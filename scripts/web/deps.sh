@@ -31,7 +31,7 @@ RECAST_UPSTREAM=1.6.0
 ARCHIVE=http://deb.debian.org/debian
 KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
-log() { echo "web-deps: $*" >&2; }
+log() { echo "web-deps: [$((SECONDS / 60))m$((SECONDS % 60))s] $*" >&2; }
 die() {
     log "$*"
     exit 1
@@ -113,8 +113,12 @@ build_sdl2() {
     log "building SDL2 $ver"
     src="$(fetch_source libsdl2)"
     rm -rf "$out"
-    emcmake cmake -S "$src" -B "$work/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
-        -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF >"$work/sdl2.log" 2>&1 || {
+    # Only the parts the page uses (video, events, audio, game controllers, sensors, timers); no 2D
+    # renderer, haptics, HID, power or locale, nor SDL2main.
+    emcmake cmake -G Ninja -S "$src" -B "$work/build-sdl2" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
+        -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON \
+        -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+        >"$work/sdl2.log" 2>&1 || {
         tail -40 "$work/sdl2.log" >&2
         die "SDL2: configure failed"
     }
@@ -132,10 +136,10 @@ build_bullet() {
     check_upstream Bullet "$ver" "$BULLET_UPSTREAM"
     out="$croot/bullet-$ver"
     log "building Bullet $ver"
-    src="$(fetch_source bullet)"
+    src="$1"
     rm -rf "$out"
     b="$work/build-bullet"
-    emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    emcmake cmake -G Ninja -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
         -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
         -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DUSE_DOUBLE_PRECISION=OFF \
         -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF >"$work/bullet.log" 2>&1 || {
@@ -162,7 +166,7 @@ build_sqlite() {
     check_upstream SQLite "$ver" "$SQLITE_UPSTREAM"
     out="$croot/sqlite3-$ver"
     log "building SQLite $ver"
-    src="$(fetch_source sqlite3)"
+    src="$1"
     rm -rf "$out"
     b="$work/build-sqlite"
     mkdir -p "$b" "$out/include" "$out/lib"
@@ -193,14 +197,12 @@ build_imgui() {
     src="$(fetch_source imgui)"
     rm -rf "$out"
     mkdir -p "$out/include/imgui/backends" "$out/lib" "$work/build-imgui"
-    for f in imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl backends/imgui_impl_opengl3; do
-        em++ -O2 -std=c++20 -c "$src/$f.cpp" -I"$src" -I"$sdl/include/SDL2" -o "$work/build-imgui/$(basename "$f").o" \
-            >>"$work/imgui.log" 2>&1 || {
-            tail -40 "$work/imgui.log" >&2
-            die "Dear ImGui: compiling $f failed"
-        }
-        objs+=("$work/build-imgui/$(basename "$f").o")
-    done
+    # The files side by side, as many at once as there are jobs.
+    local files=(imgui imgui_draw imgui_tables imgui_widgets imgui_demo backends/imgui_impl_sdl backends/imgui_impl_opengl3)
+    for f in "${files[@]}"; do objs+=("$work/build-imgui/$(basename "$f").o"); done
+    printf '%s\n' "${files[@]}" | xargs -P "$jobs" -I{} sh -c 'em++ -O2 -std=c++20 -c "$1/$2.cpp" -I"$1" -I"$3" -o "$4/$(basename "$2").o" \
+        >"$4/$(basename "$2").log" 2>&1 || { tail -40 "$4/$(basename "$2").log" >&2; exit 1; }' _ "$src" {} \
+        "$sdl/include/SDL2" "$work/build-imgui" || die "Dear ImGui: compiling failed"
     emar rcs "$out/lib/libimgui.a" "${objs[@]}"
     cp "$src"/*.h "$out/include/imgui/"
     cp "$src/backends/imgui_impl_sdl.h" "$src/backends/imgui_impl_opengl3.h" \
@@ -234,7 +236,7 @@ build_recast() {
     src="$(find "$work/src-recast" -mindepth 1 -maxdepth 1 -type d | head -n1)"
     rm -rf "$out"
     b="$work/build-recast"
-    emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF \
+    emcmake cmake -G Ninja -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF \
         -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF >>"$work/recast.log" 2>&1 || {
         tail -40 "$work/recast.log" >&2
         die "Recast/Detour: configure failed"
@@ -268,11 +270,26 @@ ensure() { # cache-prefix builder
     "$2"
 }
 
-ensure sdl2 build_sdl2
-ensure bullet build_bullet
-ensure sqlite3 build_sqlite
-ensure imgui build_imgui
+# Most of a library's time goes to its configure step (emscripten's checks, one at a time) or, for SQLite,
+# to one long compile: SQLite and Bullet build beside SDL2, Dear ImGui and Recast/Detour, so that the cores
+# are busy. Their sources are fetched first, so apt runs one at a time.
+beside=()
+build_beside() { # cache-prefix source-package builder
+    find_cached "$1" >/dev/null && return 0
+    private_apt
+    local src
+    src="$(fetch_source "$2")"
+    "$3" "$src" &
+    beside+=("$!:$1")
+}
+build_beside sqlite3 sqlite3 build_sqlite
+build_beside bullet bullet build_bullet
 ensure recastnavigation build_recast
+ensure sdl2 build_sdl2
+ensure imgui build_imgui
+for b in "${beside[@]}"; do
+    wait "${b%%:*}" || die "${b#*:}: build failed"
+done
 copy_headers libfmt-dev fmt
 copy_headers libspdlog-dev spdlog
 copy_headers nlohmann-json3-dev nlohmann-json
