@@ -165,7 +165,9 @@ TEST_P(GameplaySceneLayout, EveryScreenStageAndControlIsTheObjectTheScriptsReach
         ASSERT_FALSE(faces.empty());
         for (GameObject* f : faces)
             EXPECT_EQ(f->Name(), cc.name);
-        if (cc.panel) EXPECT_NE(layout->FaceIn(cc.control, cc.panel), nullptr);
+        if (cc.panel) {
+            EXPECT_NE(layout->FaceIn(cc.control, cc.panel), nullptr);
+        }
     }
     EXPECT_EQ(layout->Faces(GameControl::Pause).front(), layout->Shown(GameControl::Pause));
     EXPECT_EQ(layout->FaceIn(GameControl::Gas, ui->Shootingcontrol), nullptr);

@@ -75,8 +75,9 @@ TEST(WebCompatShortestChars, MatchesStandardToCharsOnRandomValues) {
     std::uniform_real_distribution<double> game(-5000.0, 5000.0);
     for (int i = 0; i < 20000; ++i) {
         double bits = std::bit_cast<double>(rng());
-        if (std::isfinite(bits))
+        if (std::isfinite(bits)) {
             ASSERT_EQ(Shortest(bits), Standard(bits)) << "bits " << std::bit_cast<std::uint64_t>(bits);
+        }
         float f = float(game(rng));
         ASSERT_EQ(Shortest(f), Standard(f)) << f;
     }
