@@ -104,6 +104,8 @@ TEST_F(SceneLooks, EveryBuiltLookReachesTheCollector) {
     for (const auto& go : game.engine().ActiveScene()->Objects())
         if (go->ActiveInHierarchy() && go->Tag() == "Player") van = go.get();
     ASSERT_NE(van, nullptr);
+    GameObject* gang = Named("Gangster Group");
+    ASSERT_TRUE(gang && gang->ChildCount() > 0);
     const Case cases[] = {
         // Cargo box, cab glass and lamps rather than one painted box.
         {"van", van, {{MeshId::Cube, Material::Glass}, {MeshId::Cube, Material::Glow}}, {}},
@@ -114,7 +116,7 @@ TEST_F(SceneLooks, EveryBuiltLookReachesTheCollector) {
          {}},
         // A head on a body and a gun held forward, not a capsule.
         {"gangster",
-         WithLook(LookKind::Gangster),
+         gang->Child(0),
          {{MeshId::Sphere, Material::Plain}, {MeshId::Cube, Material::Metal}},
          {MeshId::Cylinder}},
         {"character", Named("Third_person"), {{MeshId::Sphere, Material::Plain}}, {MeshId::Cylinder}},
@@ -151,7 +153,10 @@ TEST_F(SceneLooks, EveryBuiltLookReachesTheCollector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_NE(c.object, nullptr);
+        if (!c.object) {
+            ADD_FAILURE() << "not in the scene";
+            continue;
+        }
         Picture p = PictureOf(c.object);
         for (auto [mesh, mat] : c.has)
             EXPECT_GT(Parts(p, mesh, mat), 0) << "mesh " << int(mesh) << " material " << int(mat) << " in\n"
