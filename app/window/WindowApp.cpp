@@ -12,10 +12,12 @@
 #endif
 
 #include <backends/imgui_impl_opengl3.h>
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "app/GameSetup.h"
 #include "app/window/ControlDriver.h"
+#include "app/window/DesktopView.h"
 #include "app/window/FrameStats.h"
 #include "app/window/PointerInput.h"
 #include "app/window/WindowInput.h"
@@ -113,6 +115,7 @@ WindowApp::~WindowApp() {
     // The game goes before the window it draws into and the audio device it plays on. A pad still plugged
     // in at quit: the game lets go of it before the player's virtual one is unplugged, and both before SDL.
     controls_.reset();
+    desktop_.reset();
     if (pad_) SDL_GameControllerClose(pad_);
     pad_ = nullptr;
     player_.reset();
@@ -207,6 +210,9 @@ WindowApp::Open WindowApp::OpenWindow() {
             create();
         }
         quality.msaaSamples = samples;
+        driverTier_ = quality.tier;
+        windowSamples_ = samples;
+        tierForced_ = tierEnv && ParseTier(tierEnv);
         Log::Infof("Window: OpenGL by {} ({}), drawing quality {}", vendor, renderer, Describe(quality));
     }
     if (!gl_) {
@@ -467,13 +473,35 @@ void WindowApp::Event(const SDL_Event& e) {
 }
 
 void WindowApp::ToggleFullscreen() {
-    // The window's own flags, not a copy: the window manager may have left full screen by itself.
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Without a window manager to put it back, the window would keep the screen's size.
-    if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    desktop_->ToggleFullScreen();
     UpdatePixelSize();
+}
+
+void WindowApp::ApplyQuality() {
+    using Q = DesktopPrefs::Quality;
+    const Q chosen = desktop_->Prefs().quality;
+    if (tierForced_) {
+        if (chosen != Q::Auto)
+            Log::Info("Window: $CASHVAN_QUALITY decides the drawing quality, not the settings");
+        return;
+    }
+    const QualityTier tier = chosen == Q::Auto  ? driverTier_
+                             : chosen == Q::Low ? QualityTier::Low
+                                                : QualityTier::High;
+    if (tier == quality_.tier) return;
+    quality_ = QualityOf(tier);
+    // Samples belong to the window's pixel format, fixed when it opened: low turns them off, high uses
+    // those the window has.
+    quality_.msaaSamples = tier == QualityTier::Low ? 0 : windowSamples_;
+#ifndef __EMSCRIPTEN__
+    if (windowSamples_ > 0 && quality_.msaaSamples > 0)
+        glEnable(GL_MULTISAMPLE);
+    else if (windowSamples_ > 0)
+        glDisable(GL_MULTISAMPLE);
+#endif
+    // The renderer is made again with the new shadow map on its next use.
+    scene_.reset();
+    Log::Infof("Window: drawing quality {} as the player chose", Describe(quality_));
 }
 
 void WindowApp::Events() {
@@ -571,31 +599,44 @@ void WindowApp::DrawHelp() {
     float s = Screen::ScaleFactor();
     Vec2 canvas = Screen::CanvasSize();
     UiSpace space{s, float(pixelH_)};
-    Vec2 size{760, 540};
+    Vec2 size{1200, 560};
     Vec2 min{(canvas.x - size.x) * 0.5f, (canvas.y - size.y) * 0.5f};
     Frame f = Frame::Rect(space.ToPx({min.x, min.y + size.y}), space.ToPx({min.x + size.x, min.y}));
     p.List()->AddRectFilled({0, 0}, {float(pixelW_), float(pixelH_)}, Rgba(0, 0, 0, 0.45f));
     p.FillAll(f, 24 * s, Rgba(0.13f, 0.19f, 0.31f, 0.97f));
     p.RoundRectLine(f, 2, 2, f.w - 2, f.h - 2, 24 * s, Rgba(0.98f, 0.76f, 0.2f, 0.9f), 3 * s);
-    text_->Centred(p, f.L(f.w * 0.5f, f.h - 50 * s), "KEYS", 44 * s, Rgba(0.98f, 0.76f, 0.2f, 1));
-    const char* rows[][2] = {{"Arrows / WASD", "steer, gas and brake - walk - aim"},
-                             {"Space", "hand brake (while held)"},
-                             {"R", "gear: drive / reverse"},
-                             {"C", "camera view"},
-                             {"F or left click", "fire (shooting mode)"},
-                             {"E", "switch shooting / driving"},
-                             {"Arrows + Enter", "on a screen: choose a button, press it"},
-                             {"Esc", "pause / back / close"},
-                             {"F11", "full screen"},
-                             {"H", "show or hide this help"}};
-    float y = f.h - 110 * s;
-    for (auto& r : rows) {
-        text_->Draw(p, f.Sub(40 * s, y - 20 * s, 300 * s, y + 20 * s), r[0], 26 * s,
-                    Rgba(0.98f, 0.76f, 0.2f, 1), TextAnchor::MiddleLeft);
-        text_->Draw(p, f.Sub(310 * s, y - 20 * s, f.w - 30 * s, y + 20 * s), r[1], 26 * s, Rgba(1, 1, 1, 1),
+    const GameContent& gc = GameContent::Get();
+    const auto& dc = gc.captions.desktop;
+    const ImU32 gold = Rgba(0.98f, 0.76f, 0.2f, 1), white = Rgba(1, 1, 1, 1);
+    text_->Centred(p, f.L(f.w * 0.5f, f.h - 46 * s), dc.controls, 44 * s, gold);
+    // The same two lists as the menu's controls page, side by side.
+    auto column = [&](const std::string& heading, const std::vector<content::ControlRow>& rows, float x) {
+        float y = f.h - 110 * s;
+        text_->Draw(p, f.Sub(x, y - 20 * s, x + 570 * s, y + 20 * s), heading, 28 * s, gold,
                     TextAnchor::MiddleLeft);
-        y -= 41 * s;
-    }
+        for (const content::ControlRow& r : rows) {
+            y -= 40 * s;
+            text_->Draw(p, f.Sub(x, y - 18 * s, x + 200 * s, y + 18 * s), r.press, 24 * s, gold,
+                        TextAnchor::MiddleLeft);
+            text_->Draw(p, f.Sub(x + 210 * s, y - 18 * s, x + 570 * s, y + 18 * s), r.does, 24 * s, white,
+                        TextAnchor::MiddleLeft);
+        }
+    };
+    column(dc.keys, gc.controls.keys, 30 * s);
+    column(dc.gamepad, gc.controls.gamepad, 615 * s);
+}
+
+void WindowApp::DrawFps() {
+    UiPainter top(ImGui::GetForegroundDrawList());
+    float s = Screen::ScaleFactor();
+    Vec2 canvas = Screen::CanvasSize();
+    UiSpace space{s, float(pixelH_)};
+    const std::string text = fmt::format("{:.0f} FPS", desktop_->Fps());
+    Vec2 min{canvas.x - 132, canvas.y - 34}, max{canvas.x - 6, canvas.y - 4};
+    notices_.push_back({text, min, max});
+    Frame f = Frame::Rect(space.ToPx({min.x, max.y}), space.ToPx({max.x, min.y}));
+    top.FillAll(f, 8 * s, Rgba(0, 0, 0, 0.55f));
+    text_->Draw(top, f, text, 22 * s, Rgba(1, 1, 1, 0.9f), TextAnchor::MiddleCenter);
 }
 
 bool WindowApp::Draw(float dt) {
@@ -638,6 +679,7 @@ bool WindowApp::Draw(float dt) {
         ads_->Draw(top, net->SimState(), time);
     }
     DrawNotices(time);
+    if (desktop_->Prefs().showFps) DrawFps();
     if (help_) DrawHelp();
     ImGui::Render();
     glBindVertexArray(0); // the UI's own attribute set-up must not land in the scene's last vertex array
@@ -713,6 +755,9 @@ int WindowApp::Run() {
         break;
     }
     StartGame();
+    desktop_ = std::make_unique<DesktopView>(window_, !kOnPage);
+    desktop_->Start();
+    ApplyQuality();
     if (played) {
         WindowPlayerHost host;
         host.engine = engine_.get();
@@ -811,6 +856,7 @@ bool WindowApp::Step() {
     engine_->Frame(dt);
     poses_.AfterFrame(*engine_);
     audio_->Update(*engine_);
+    if (desktop_->Update()) ApplyQuality();
     if (engine_->App().QuitRequested()) quit_ = true;
     if (int scene = engine_->ActiveSceneIndex(); scene != shownScene_) {
         shownScene_ = scene;
@@ -826,6 +872,7 @@ bool WindowApp::Step() {
     double drawStart = Seconds(SDL_GetPerformanceCounter());
     bool drew3d = Draw(float(dt));
     double drawEnd = Seconds(SDL_GetPerformanceCounter());
+    desktop_->CountFrame(drawEnd);
     if (frameStats_) frameStats_->FirstFrameShown();
     // Once the first frame is shown, while the start-up scene waits.
     if (!scene_ && !minimised_) Scene3d();
@@ -840,6 +887,7 @@ bool WindowApp::Step() {
 }
 
 int WindowApp::Finish() {
+    desktop_->Remember();
     if (frameStats_) frameStats_->Write(frameStatsPath_, pixelW_, pixelH_);
     return exitCode_;
 }

@@ -34,6 +34,7 @@ class UiRenderer;
 namespace cv::window {
 
 class ControlDriver;
+class DesktopView;
 class FrameStats;
 class PointerInput;
 class WindowInput;
@@ -62,6 +63,10 @@ class WindowApp {
     // Returns whether the 3D view was drawn (a camera was on).
     bool Draw(float dt);
     void DrawHelp();
+    // The frames-a-second counter, when the player asked for it.
+    void DrawFps();
+    // The drawing quality the player chose, over the driver's (unless $CASHVAN_QUALITY forces one).
+    void ApplyQuality();
     // The window's own notices over the game: the paused notice, the help key's hint.
     void DrawNotices(float time);
     // The level's objective dialog or pause panel is up.
@@ -89,6 +94,10 @@ class WindowApp {
     std::unique_ptr<render::TextPainter> text_;
     std::unique_ptr<render::SceneRenderer> scene_;
     render::RenderQuality quality_;
+    render::QualityTier driverTier_ = render::QualityTier::High; // what the driver's name chose
+    int windowSamples_ = 0;                                      // the window's pixel format has these
+    bool tierForced_ = false;
+    std::unique_ptr<DesktopView> desktop_;
     std::unique_ptr<render::UiRenderer> ui_;
     std::unique_ptr<render::AdOverlay> ads_;
     std::unique_ptr<render::AudioOutput> audio_;
@@ -113,7 +122,6 @@ class WindowApp {
     int refreshHz_ = 60;
     int shownScene_ = -1; // the scene of the last frame, for the log
     int pixelW_ = 1280, pixelH_ = 720;
-    int windowedW_ = 0, windowedH_ = 0; // the size to go back to from full screen
     std::optional<std::string> pendingShot_;
     double startedAt_ = 0, nextDeadline_ = 0;
     Uint64 lastCounter_ = 0;

@@ -19,6 +19,7 @@ GameContent& GameContent::Load(Engine& engine, const std::string& dataDir, const
                                                  named ? User::Required : User::Optional);
     gc.moreGames = content::MoreGamesContent::Load((dir / "moregames.json").string());
     gc.captions = content::CaptionsContent::Load((dir / "captions.json").string());
+    gc.controls = content::ControlsContent::Load((dir / "controls.json").string());
     gc.worldHash = fmt::format("{:016x}", gc.world.hash);
     gc.dataDir = dataDir;
     return gc;

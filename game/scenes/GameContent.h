@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/scenes/content/CaptionsContent.h"
+#include "game/scenes/content/ControlsContent.h"
 #include "game/scenes/content/MoreGamesContent.h"
 #include "game/scenes/content/SettingsContent.h"
 #include "game/scenes/content/WorldContent.h"
@@ -17,6 +18,7 @@ struct GameContent {
     content::SettingsContent settings;
     content::MoreGamesContent moreGames;
     content::CaptionsContent captions;
+    content::ControlsContent controls;
     std::string worldHash; // for the navigation mesh cache
     std::string dataDir;
 

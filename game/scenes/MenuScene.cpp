@@ -1,8 +1,10 @@
 // The menu scene: the main panel (spinning play button, a row of round buttons and the support-us video), the
 // settings sub-screen (volumes and steering option, with the rectangle banner while it is open) and the
-// more-games sub-screen, all driven by MainManager.
+// more-games sub-screen, all driven by MainManager; from the settings, the desktop player's page and its
+// controls page, driven by DesktopSettings.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -11,6 +13,7 @@
 #include "game/ads/AdShower.h"
 #include "game/frontend/AdsBridge.h"
 #include "game/frontend/AllGameIcons.h"
+#include "game/frontend/DesktopSettings.h"
 #include "game/frontend/MainManager.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/UiBuild.h"
@@ -23,26 +26,35 @@ using namespace uibuild;
 // below it.
 constexpr float kTopBanner = 90;
 
-// A sub-screen over the dimmed menu: returns the window; the sub-screen itself is window's parent.
-GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
-                      Vec2 windowSize, MainManager* manager, Vec2 offset = {}) {
+// A window over the dimmed menu, hidden until opened: returns the window; the sub-screen itself is window's
+// parent.
+GameObject* DialogWindow(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
+                         Vec2 windowSize, Vec2 offset) {
     GameObject* screen = MakeGroup(scene, screens, name, Place::Fill());
     MakePanel(scene, screen, "Dim", Place::Fill(), palette::kDim);
     GameObject* window = MakePanel(scene, screen, "Window", Place::Centre(windowSize, offset),
                                    palette::kPanel, "panel_rounded")
                              ->gameObject();
     MakeLabel(scene, window, "Title", title, Place::At({0.5f, 1}, {600, 80}, {0, -20}), 52, palette::kGold);
+    screen->SetActive(false);
+    return window;
+}
+
+// A sub-screen of the menu, closed back to the menu.
+GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
+                      Vec2 windowSize, MainManager* manager, Vec2 offset = {}) {
+    GameObject* window = DialogWindow(scene, screens, name, title, windowSize, offset);
     Button* close = MakeButton(scene, window, "CloseBtn", Place::At({1, 1}, {90, 90}, {-14, -14}),
                                "btn_close", palette::kRed, "btn_close_pressed");
-    BindClick(close, manager, &MainManager::CrossBtn, Value(screen));
-    screen->SetActive(false);
+    BindClick(close, manager, &MainManager::CrossBtn, Value(window->Parent()));
     return window;
 }
 
 // The rectangle banner's size on the reference canvas: the window keeps to the right of it.
 constexpr Vec2 kRectBanner{300, 250};
 
-void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
+GameObject* BuildSettings(Scene& scene, GameObject* screens, MainManager* m,
+                          const content::CaptionsContent& cap) {
     GameObject* window = SubScreen(scene, screens, "SettingsScreen", cap.menu.settings, {820, 560}, m,
                                    {kRectBanner.x * 0.5f - 60, 0});
     // Open, the rectangle banner shows at the bottom left instead of the top banner, which comes back when it
@@ -82,6 +94,80 @@ void BuildSettings(Scene& scene, GameObject* screens, MainManager* m, const cont
         BindClick(b, m, &MainManager::SteeringOptions, Value(i));
     }
     m->SteerBtn = steer;
+    return window;
+}
+
+// A page reached from another sub-screen: its back button returns there rather than to the menu. Kept below
+// the top banner, which shows while it is open.
+GameObject* Page(Scene& scene, GameObject* screens, const std::string& name, const std::string& title,
+                 Vec2 windowSize, Vec2 offset, Button*& back) {
+    GameObject* window = DialogWindow(scene, screens, name, title, windowSize, offset);
+    back = MakeButton(scene, window, "BackBtn", Place::At({1, 1}, {84, 84}, {-14, -14}), "btn_back",
+                      palette::kRed);
+    return window;
+}
+
+// A row of options under a caption; child 0 of each is its selection mark.
+GameObject* OptionRow(Scene& scene, GameObject* window, const std::string& name, const std::string& caption,
+                      float y, float width, const std::vector<const std::string*>& options,
+                      DesktopSettings* d, void (DesktopSettings::*op)(int)) {
+    MakeLabel(scene, window, name + "Label", caption, Place::At({0, 1}, {230, 76}, {36, y}), 30,
+              palette::kText, TextAnchor::MiddleLeft);
+    GameObject* row = MakeGroup(scene, window, name, Place::At({0, 1}, {520, 76}, {276, y}));
+    for (size_t i = 0; i < options.size(); ++i) {
+        Button* b = MakeButton(scene, row, "Option" + std::to_string(i),
+                               Place::At({0, 0.5f}, {width, 70}, {float(i) * (width + 14), 0}), "btn_plain",
+                               palette::kPanelLight);
+        MakeImage(scene, b->gameObject(), "Mark", Place::At({1, 1}, {30, 30}, {-4, -4}), "mark_selected",
+                  palette::kGold);
+        AddCaption(scene, b->gameObject(), *options[i], 24);
+        BindClick(b, d, op, Value(int(i)));
+    }
+    return row;
+}
+
+void BuildDesktop(Scene& scene, GameObject* screens, GameObject* settingsWindow, DesktopSettings* d,
+                  const content::CaptionsContent& cap) {
+    const auto& dc = cap.desktop;
+    Button* open = MakeButton(scene, settingsWindow, "DesktopBtn", Place::At({0, 1}, {190, 60}, {24, -24}),
+                              "btn_plain", palette::kBlue);
+    AddCaption(scene, open->gameObject(), dc.open, 24);
+    BindClick(open, d, &DesktopSettings::OpenDesktop);
+
+    Button* back = nullptr;
+    GameObject* window = Page(scene, screens, "DesktopScreen", dc.title, {820, 520}, {0, -20}, back);
+    BindClick(back, d, &DesktopSettings::BackToSettings);
+    d->DisplayBtn = OptionRow(scene, window, "DisplayBtn", dc.display, -110, 245,
+                              {&dc.window, &dc.fullScreen}, d, &DesktopSettings::SetDisplay);
+    d->QualityBtn = OptionRow(scene, window, "QualityBtn", dc.quality, -206, 160,
+                              {&dc.automatic, &dc.low, &dc.high}, d, &DesktopSettings::SetQuality);
+    d->FpsBtn =
+        OptionRow(scene, window, "FpsBtn", dc.fps, -302, 160, {&dc.off, &dc.on}, d, &DesktopSettings::SetFps);
+    Button* controls = MakeButton(scene, window, "ControlsBtn", Place::At({0.5f, 0}, {300, 76}, {0, 32}),
+                                  "btn_plain", palette::kBlue);
+    AddCaption(scene, controls->gameObject(), dc.controls, 28);
+    BindClick(controls, d, &DesktopSettings::OpenControls);
+    d->DesktopScreen = window->Parent();
+
+    // The same rows as the window's key help: one list for both.
+    GameObject* page = Page(scene, screens, "ControlsScreen", dc.controls, {1200, 540}, {0, -30}, back);
+    BindClick(back, d, &DesktopSettings::CloseControls);
+    const content::ControlsContent& rows = GameContent::Get().controls;
+    auto column = [&](const std::string& name, const std::string& heading,
+                      const std::vector<content::ControlRow>& list, float x) {
+        GameObject* col = MakeGroup(scene, page, name, Place::At({0, 1}, {580, 420}, {x, -104}));
+        MakeLabel(scene, col, "Heading", heading, Place::At({0, 1}, {580, 36}, {0, 0}), 28, palette::kGold);
+        for (size_t i = 0; i < list.size(); ++i) {
+            float y = -44 - 36 * float(i);
+            MakeLabel(scene, col, "Press" + std::to_string(i), list[i].press,
+                      Place::At({0, 1}, {200, 34}, {0, y}), 22, palette::kGold, TextAnchor::MiddleLeft);
+            MakeLabel(scene, col, "Does" + std::to_string(i), list[i].does,
+                      Place::At({0, 1}, {370, 34}, {210, y}), 22, palette::kText, TextAnchor::MiddleLeft);
+        }
+    };
+    column("Keys", dc.keys, rows.keys, 24);
+    column("Gamepad", dc.gamepad, rows.gamepad, 612);
+    d->ControlsScreen = page->Parent();
 }
 
 void BuildMoreGames(Scene& scene, GameObject* screens, MainManager* m, const content::CaptionsContent& cap) {
@@ -147,8 +233,11 @@ void BuildMenuScene(Scene& scene) {
     support->AddClickListener([] { frontend::ShowRewardedInterstitialOffer(); });
 
     GameObject* screens = MakeGroup(scene, canvas, "Screens", Place::Fill());
-    BuildSettings(scene, screens, m, cap);
+    GameObject* settings = BuildSettings(scene, screens, m, cap);
     BuildMoreGames(scene, screens, m, cap);
+    auto* desktop = holder->AddComponent<DesktopSettings>();
+    desktop->SettingsScreen = settings->Parent();
+    BuildDesktop(scene, screens, settings, desktop, cap);
     screens->SetActive(false);
 
     BindClick(buttons[0], m, &MainManager::BtnEvent, Value(0));

@@ -3,6 +3,9 @@
 // layout the game reports for it. Skipped where xvfb-run or the window build is missing.
 #include "tests/render/WindowHarness.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace windowtest;
 
 namespace {
@@ -177,18 +180,25 @@ TEST_F(WindowFlowTest, ScreenshotOptionSavesALevelInPlay) {
 }
 
 namespace {
-// Root mean square of the float samples SDL's disk audio driver wrote, skipping the first `skipSeconds`.
-double Loudness(const fs::path& raw, double skipSeconds) {
+// Root mean square of the loudest second of the float samples SDL's disk audio driver wrote. The whole file
+// would not do: how long the silent consent screen lasts depends on the machine's load.
+double Loudness(const fs::path& raw) {
     std::ifstream in(raw, std::ios::binary);
     std::vector<float> samples;
     float v = 0;
     while (in.read(reinterpret_cast<char*>(&v), sizeof v))
         samples.push_back(v);
-    size_t from = std::min(samples.size(), size_t(skipSeconds * 44100 * 2));
-    double sum = 0;
-    for (size_t i = from; i < samples.size(); ++i)
-        sum += double(samples[i]) * samples[i];
-    return samples.size() > from ? std::sqrt(sum / double(samples.size() - from)) : 0.0;
+    constexpr size_t kSecond = 44100 * 2;
+    double loudest = 0;
+    for (size_t from = 0; from < samples.size(); from += kSecond / 4) {
+        size_t to = std::min(samples.size(), from + kSecond);
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += double(samples[i]) * samples[i];
+        loudest = std::max(loudest, std::sqrt(sum / double(to - from)));
+        if (to == samples.size()) break;
+    }
+    return loudest;
 }
 } // namespace
 
@@ -206,7 +216,7 @@ TEST_F(WindowFlowTest, MenuMusicIsHeardAtTheVolumeItsSourceSays) {
         return RunBinary("", env, true);
     };
     ASSERT_EQ(play("full"), 0) << Slurp(dir_ / "err.txt");
-    double full = Loudness(dir_ / "full.raw", 0);
+    double full = Loudness(dir_ / "full.raw");
     if (full == 0 && !fs::exists(dir_ / "full.raw")) GTEST_SKIP() << "SDL has no disk audio driver here";
     EXPECT_GT(full, 0.01) << "the menu music is not heard";
 
@@ -218,6 +228,6 @@ TEST_F(WindowFlowTest, MenuMusicIsHeardAtTheVolumeItsSourceSays) {
         std::string(CASHVAN_BINARY) + " drive --data-dir " + d + " > /dev/null";
     ASSERT_EQ(std::system(seed.c_str()), 0);
     ASSERT_EQ(play("muted"), 0) << Slurp(dir_ / "err.txt");
-    double muted = Loudness(dir_ / "muted.raw", 0);
+    double muted = Loudness(dir_ / "muted.raw");
     EXPECT_LT(muted, full * 0.02) << "full " << full << ", muted " << muted;
 }

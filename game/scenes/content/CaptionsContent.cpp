@@ -43,7 +43,7 @@ void ReadGroup(const JsonCheck& root, std::string_view name, Group& group,
 CaptionsContent CaptionsContent::Parse(std::string_view text, const std::string& sourceName) {
     nlohmann::json doc = JsonCheck::ParseText(text, sourceName);
     JsonCheck root(doc, sourceName);
-    root.Object({"format", "startup", "consent", "ads", "settings", "menu", "levels", "gameplay"});
+    root.Object({"format", "startup", "consent", "ads", "settings", "menu", "levels", "gameplay", "desktop"});
     root.Field("format").Int(1, 1);
     CaptionsContent c;
 
@@ -129,6 +129,24 @@ CaptionsContent CaptionsContent::Parse(std::string_view text, const std::string&
                                         {"later", &Ga::later},
                                         {"warning", &Ga::warning},
                                         {"ready", &Ga::ready}}});
+
+    using De = Desktop;
+    ReadGroup(root, "desktop", c.desktop,
+              std::array<Slot<De>, 15>{{{"open", &De::open},
+                                        {"title", &De::title},
+                                        {"display", &De::display},
+                                        {"window", &De::window},
+                                        {"fullScreen", &De::fullScreen},
+                                        {"quality", &De::quality},
+                                        {"auto", &De::automatic},
+                                        {"low", &De::low},
+                                        {"high", &De::high},
+                                        {"fps", &De::fps},
+                                        {"off", &De::off},
+                                        {"on", &De::on},
+                                        {"controls", &De::controls},
+                                        {"keys", &De::keys},
+                                        {"gamepad", &De::gamepad}}});
     return c;
 }
 

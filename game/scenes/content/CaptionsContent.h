@@ -33,6 +33,11 @@ struct CaptionsContent {
             retry, resume, next, levelFailed, timesUpOffer, levelComplete, time, support, allComplete, thanks,
             rateUsTitle, rateUsAsk, rateUs, later, warning, ready;
     } gameplay;
+    // The desktop player's page of the settings screen and its controls page.
+    struct Desktop {
+        std::string open, title, display, window, fullScreen, quality, automatic, low, high, fps, off, on,
+            controls, keys, gamepad;
+    } desktop;
 
     // Longest caption accepted: a label or a line of a dialog, not a paragraph.
     static constexpr std::size_t kMaxLength = 120;
