@@ -6,10 +6,6 @@
 namespace cv::render {
 namespace {
 
-Vec3 V(const content::Float3& f) {
-    return {f[0], f[1], f[2]};
-}
-
 Instance Box(Vec3 centre, Vec3 size, Vec3 colour, Material m, float seed = 0, float alpha = 1) {
     Instance i;
     i.model = Mat4::TRS(centre, Quat::Identity(), size);
@@ -44,23 +40,23 @@ const Vec3 kAsphalt{0.24f, 0.24f, 0.26f};
 const Vec3 kWhitePaint{0.93f, 0.93f, 0.9f};
 const Vec3 kYellowPaint{0.96f, 0.78f, 0.22f};
 
-bool IsCrossing(const content::Road& r) {
+bool IsCrossing(const CityLayout::Road& r) {
     return r.lanes == 0;
 }
 
 // Is there a crossing square touching this end of the road?
-bool CrossingAt(const std::vector<content::Road>& roads, Vec3 p) {
+bool CrossingAt(const std::vector<CityLayout::Road>& roads, Vec3 p) {
     for (const auto& r : roads) {
         if (!IsCrossing(r)) continue;
-        Vec3 c = V(r.box.centre), s = V(r.box.size);
+        Vec3 c = r.box.centre, s = r.box.size;
         if (std::fabs(p.x - c.x) <= s.x * 0.5f + 0.6f && std::fabs(p.z - c.z) <= s.z * 0.5f + 0.6f)
             return true;
     }
     return false;
 }
 
-void Road(const content::WorldContent& w, const content::Road& r, DrawLists& out) {
-    Vec3 c = V(r.box.centre), s = V(r.box.size);
+void Road(const CityLayout& w, const CityLayout::Road& r, DrawLists& out) {
+    Vec3 c = r.box.centre, s = r.box.size;
     out.Add(MeshId::Cube, Box(c, s, kAsphalt, Material::Asphalt), false);
     if (IsCrossing(r) || r.lanes < 1) return;
     bool alongX = s.x >= s.z;
@@ -77,11 +73,11 @@ void Road(const content::WorldContent& w, const content::Road& r, DrawLists& out
     for (float k : {-1.0f, 1.0f})
         paint(mid + side * (k * (width * 0.5f - 0.45f)), length - 1.0f, 0.14f, kWhitePaint);
     // Lane dividers: the middle one yellow, the others white; dashed or solid as the content says.
-    if (r.marking != "none" && r.lanes >= 2) {
+    if (r.paint != LanePaint::None && r.lanes >= 2) {
         for (int lane = 1; lane < r.lanes; ++lane) {
             float off = -width * 0.5f + width * float(lane) / float(r.lanes);
             Vec3 colour = lane * 2 == r.lanes ? kYellowPaint : kWhitePaint;
-            if (r.marking == "solid") {
+            if (r.paint == LanePaint::Solid) {
                 paint(mid + side * off, length - 4.0f, 0.16f, colour);
                 continue;
             }
@@ -135,9 +131,9 @@ void Lamp(Vec3 at, Vec3 facing, DrawLists& out) {
             false);
 }
 
-void Pavement(const content::Sidewalk& p, size_t index, DrawLists& out) {
-    Vec3 c = V(p.box.centre), s = V(p.box.size);
-    out.Add(MeshId::Cube, Box(c, s, V(p.colour), Material::Pavement), false);
+void Pavement(const CityLayout::Pavement& p, size_t index, DrawLists& out) {
+    Vec3 c = p.box.centre, s = p.box.size;
+    out.Add(MeshId::Cube, Box(c, s, p.colour, Material::Pavement), false);
     // Kerbs along the four edges.
     float top = c.y + s.y * 0.5f;
     const Vec3 kerb{0.82f, 0.82f, 0.8f};
@@ -173,8 +169,8 @@ void Pavement(const content::Sidewalk& p, size_t index, DrawLists& out) {
     }
 }
 
-void Building(const content::Building& b, size_t index, DrawLists& out) {
-    Vec3 c = V(b.box.centre), s = V(b.box.size), col = V(b.colour);
+void Building(const CityLayout::Building& b, size_t index, DrawLists& out) {
+    Vec3 c = b.box.centre, s = b.box.size, col = b.colour;
     float seed = float(index % 97) * 0.37f;
     out.Add(MeshId::Cube, Box(c, s, col, Material::Building, seed), false);
     float roof = c.y + s.y * 0.5f;
@@ -202,8 +198,8 @@ void Building(const content::Building& b, size_t index, DrawLists& out) {
     }
 }
 
-void Hills(const content::WorldContent& w, DrawLists& out) {
-    Vec3 c = V(w.ground.box.centre), s = V(w.ground.box.size);
+void Hills(const CityLayout& w, DrawLists& out) {
+    Vec3 c = w.ground.box.centre, s = w.ground.box.size;
     float radius = std::max(s.x, s.z) * 0.5f + 60.0f;
     for (int i = 0; i < 18; ++i) {
         float a = float(i) / 18.0f * 2 * kPi;
@@ -214,20 +210,20 @@ void Hills(const content::WorldContent& w, DrawLists& out) {
     }
     // Grass beyond the city's ground, out to the hills.
     out.Add(MeshId::Cube,
-            Box({c.x, -1.05f, c.z}, {radius * 2.4f, 1.0f, radius * 2.4f}, V(w.ground.colour) * 0.92f,
+            Box({c.x, -1.05f, c.z}, {radius * 2.4f, 1.0f, radius * 2.4f}, w.ground.colour * 0.92f,
                 Material::Grass),
             false);
 }
 
 } // namespace
 
-void CityDecor::Build(const content::WorldContent& w, DrawLists& out) {
-    out.Add(MeshId::Cube,
-            Box(V(w.ground.box.centre), V(w.ground.box.size), V(w.ground.colour), Material::Grass), false);
+void CityDecor::Build(const CityLayout& w, DrawLists& out) {
+    out.Add(MeshId::Cube, Box(w.ground.box.centre, w.ground.box.size, w.ground.colour, Material::Grass),
+            false);
     for (const auto& r : w.roads)
         Road(w, r, out);
-    for (size_t i = 0; i < w.sidewalks.size(); ++i)
-        Pavement(w.sidewalks[i], i, out);
+    for (size_t i = 0; i < w.pavements.size(); ++i)
+        Pavement(w.pavements[i], i, out);
     for (size_t i = 0; i < w.buildings.size(); ++i)
         Building(w.buildings[i], i, out);
     Hills(w, out);

@@ -6,33 +6,27 @@
 #include "engine/core/GameObject.h"
 
 namespace cv::render {
-namespace {
-Vec3 V(const content::Float3& f) {
-    return {f[0], f[1], f[2]};
-}
-} // namespace
-
-void MinimapPainter::Draw(UiPainter& p, const Frame& f, const Minimap& map,
-                          const content::WorldContent* world, float time) const {
+void MinimapPainter::Draw(UiPainter& p, const Frame& f, const Minimap& map, const CityLayout* city,
+                          float time) const {
     if (f.w < 4 || f.h < 4 || map.radius <= 0) return;
     ImDrawList* dl = p.List();
     dl->PushClipRect(f.BoundsMin(), f.BoundsMax(), true);
     float k = f.Min() * 0.5f / map.radius;
     auto local = [&](Vec2 m) { return Vec2{f.w * 0.5f + m.x * k, f.h * 0.5f + m.y * k}; };
-    auto quad = [&](const content::Box& b, ImU32 col) {
-        Vec3 c = V(b.centre), s = V(b.size) * 0.5f;
+    auto quad = [&](const CityBox& b, ImU32 col) {
+        Vec3 c = b.centre, s = b.size * 0.5f;
         p.Poly(f,
                {local(map.WorldToMap(c + Vec3{-s.x, 0, -s.z})), local(map.WorldToMap(c + Vec3{s.x, 0, -s.z})),
                 local(map.WorldToMap(c + Vec3{s.x, 0, s.z})), local(map.WorldToMap(c + Vec3{-s.x, 0, s.z}))},
                col);
     };
     p.RoundRect(f, 0, 0, f.w, f.h, 12, Rgba(0.2f, 0.3f, 0.21f, 0.96f));
-    if (world) {
-        for (const auto& r : world->roads)
+    if (city) {
+        for (const auto& r : city->roads)
             quad(r.box, Rgba(0.4f, 0.41f, 0.45f, 1));
-        for (const auto& s : world->sidewalks)
+        for (const auto& s : city->pavements)
             quad(s.box, Rgba(0.62f, 0.63f, 0.6f, 1));
-        for (const auto& b : world->buildings)
+        for (const auto& b : city->buildings)
             quad(b.box, Rgba(0.36f, 0.39f, 0.46f, 1));
     }
     // North, where world +Z points on the map.

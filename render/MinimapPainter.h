@@ -1,7 +1,7 @@
 #pragma once
-// The minimap in its UI rect: the city's roads, blocks and buildings from the content, turned and scaled as
+// The minimap in its UI rect: the city's roads, blocks and buildings from its layout, turned and scaled as
 // the Minimap maps the world, the spot markers it lists (clamped to the edge when far), north, and the van.
-#include "game/scenes/content/WorldContent.h"
+#include "engine/draw/CityLayout.h"
 #include "kits/minimap/Minimap.h"
 #include "render/TextPainter.h"
 #include "render/UiPainter.h"
@@ -11,8 +11,7 @@ namespace cv::render {
 class MinimapPainter {
   public:
     explicit MinimapPainter(const TextPainter& text) : text_(text) {}
-    void Draw(UiPainter& p, const Frame& f, const Minimap& map, const content::WorldContent* world,
-              float time) const;
+    void Draw(UiPainter& p, const Frame& f, const Minimap& map, const CityLayout* city, float time) const;
 
   private:
     const TextPainter& text_;

@@ -5,11 +5,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/draw/Look.h"
 #include "engine/draw/Renderable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
-#include "game/driving/NavMeshManager.h"
-#include "kits/character/CharacterWalker.h"
 #include "kits/pathmover/PathFollower.h"
 #include "kits/vehicle/VehicleController.h"
 
@@ -60,6 +59,11 @@ const GameObject* RootOf(const GameObject* go) {
     return go;
 }
 
+bool IsCity(const GameObject* go) {
+    const Look* look = go->GetComponent<Look>();
+    return look && look->kind == LookKind::City;
+}
+
 const BoxCollider* TriggerBox(const GameObject& go) {
     for (BoxCollider* b : go.GetComponents<BoxCollider>())
         if (b->IsTrigger() && b->IsActiveAndEnabled()) return b;
@@ -81,7 +85,7 @@ void SceneCollector::Collect(Engine& engine, const PoseInterpolator& poses, bool
             const GameObject& go = *obj;
             if (!go.ActiveInHierarchy() || go.IsDestroyed()) continue;
             if (go.GetComponent<RectTransform>()) continue;
-            if (skipWorld && RootOf(&go)->Name() == "World") continue;
+            if (skipWorld && IsCity(RootOf(&go))) continue;
             Object(go, poses.Pose(go), out);
         }
     for (auto it = walkers_.begin(); it != walkers_.end();)
@@ -91,19 +95,37 @@ void SceneCollector::Collect(Engine& engine, const PoseInterpolator& poses, bool
 void SceneCollector::Object(const GameObject& go, const Mat4& m, DrawLists& out) {
     const Renderable* r = go.GetComponent<Renderable>();
     if (r && !r->IsActiveAndEnabled()) r = nullptr;
-    const std::string& tag = go.Tag();
-    const std::string& name = go.Name();
-    if (go.GetComponent<VehicleController>()) return Van(go, m, r, out);
-    if (go.GetComponent<PathFollower>()) return Car(go, m, r, out);
-    if (go.GetComponent<NavMeshManager>()) return Person(go, m, r, true, out);
-    if (go.GetComponent<CharacterWalker>()) return Person(go, m, r, false, out);
-    if (tag == "nuk 01 " || tag == "nuk 02") return Blast(go, m, r, out);
-    if (name == "Shootingeffect" || name == "Shooting Effect" || name == "Gun Fire")
+    const Look* look = go.GetComponent<Look>();
+    switch (look ? look->kind : LookKind::Shape) {
+    case LookKind::Van:
+        return Van(go, m, r, out);
+    case LookKind::Car:
+        return Car(go, m, r, out);
+    case LookKind::Gangster:
+        return Person(go, m, r, true, out);
+    case LookKind::Person:
+        return Person(go, m, r, false, out);
+    case LookKind::Blast:
+        return Blast(go, m, r, out);
+    case LookKind::Flash:
         return Flash(go, m, r, out);
-    if (tag == "park" || tag == "pick" || tag == "drop" || tag == "ride")
-        if (TriggerBox(go)) return Spot(go, m, r, out);
-    if (tag == "gang" && TriggerBox(go)) return GangZone(go, m, out);
-    if (r) Shape(go, m, *r, out);
+    // A spot or zone whose trigger is switched off is left as its plain shape.
+    case LookKind::ParkingSpot:
+    case LookKind::BeaconSpot:
+        if (TriggerBox(go)) return Spot(go, m, r, look->kind == LookKind::ParkingSpot, out);
+        break;
+    case LookKind::GangZone:
+        if (TriggerBox(go)) return GangZone(go, m, out);
+        break;
+    case LookKind::MoneyBag:
+        if (r) Shape(m, *r, out);
+        if (r && r->shape == cv::Shape::Box) MoneyBag(m, *r, out);
+        return;
+    case LookKind::Shape:
+    case LookKind::City:
+        break;
+    }
+    if (r) Shape(m, *r, out);
 }
 
 void SceneCollector::Van(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out) {
@@ -287,14 +309,11 @@ void SceneCollector::Person(const GameObject& go, const Mat4& m, const Renderabl
     }
 }
 
-void SceneCollector::Spot(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out) {
+void SceneCollector::Spot(const GameObject& go, const Mat4& m, const Renderable* r, bool parking,
+                          DrawLists& out) {
     const BoxCollider* box = TriggerBox(go);
     Vec3 size = box->Size(), centre = box->Center();
-    const std::string& tag = go.Tag();
-    Vec3 colour = tag == "park"   ? Vec3{0.15f, 0.85f, 0.25f}
-                  : tag == "pick" ? Vec3{0.98f, 0.76f, 0.2f}
-                  : tag == "drop" ? Vec3{0.2f, 0.52f, 0.9f}
-                                  : Vec3{0.3f, 0.9f, 0.9f};
+    Vec3 colour = parking ? Vec3{0.15f, 0.85f, 0.25f} : Vec3{0.3f, 0.9f, 0.9f};
     if (r) colour = Rgb(r->color);
     float seed = Hash1(centre.x + size.z);
     Parts p{m, out};
@@ -304,7 +323,7 @@ void SceneCollector::Spot(const GameObject& go, const Mat4& m, const Renderable*
     float beam = std::min(size.y, 3.0f);
     p.Add(MeshId::Cube, {centre.x, floorY + beam * 0.5f, centre.z}, {size.x, beam, size.z}, colour,
           Material::Beam, 0.55f, Quat::Identity(), 0, seed);
-    if (tag == "park") {
+    if (parking) {
         // A painted frame and a big P.
         const Vec3 white{0.95f, 0.95f, 0.93f};
         float y = floorY + 0.03f;
@@ -383,7 +402,16 @@ void SceneCollector::Flash(const GameObject& go, const Mat4& m, const Renderable
               0.7f, Quat::AngleAxis(float(frame_ * 37 % 180) + float(i) * 90.0f, Vec3::Forward()));
 }
 
-void SceneCollector::Shape(const GameObject& go, const Mat4& m, const Renderable& r, DrawLists& out) {
+void SceneCollector::MoneyBag(const Mat4& m, const Renderable& r, DrawLists& out) {
+    Parts p{m, out};
+    const Vec3 gold{0.95f, 0.78f, 0.25f};
+    p.Add(MeshId::Cube, r.offset, {r.size.x * 1.04f, r.size.y * 0.18f, r.size.z * 1.04f}, gold,
+          Material::Metal);
+    p.Add(MeshId::Cube, r.offset + Vec3{0, r.size.y * 0.6f, 0}, {r.size.x * 0.5f, r.size.y * 0.2f, 0.05f},
+          {0.2f, 0.3f, 0.15f}, Material::Plain);
+}
+
+void SceneCollector::Shape(const Mat4& m, const Renderable& r, DrawLists& out) {
     Parts p{m, out};
     Vec3 colour = Rgb(r.color);
     // A "glowing" dark object is a plain dark part (a gun barrel), not a light.
@@ -394,13 +422,6 @@ void SceneCollector::Shape(const GameObject& go, const Mat4& m, const Renderable
     switch (r.shape) {
     case cv::Shape::Box:
         p.Add(MeshId::Cube, r.offset, r.size, colour, mat, alpha, Quat::Identity(), pulse);
-        if (go.Name() == "DollarBag") {
-            const Vec3 gold{0.95f, 0.78f, 0.25f};
-            p.Add(MeshId::Cube, r.offset, {r.size.x * 1.04f, r.size.y * 0.18f, r.size.z * 1.04f}, gold,
-                  Material::Metal);
-            p.Add(MeshId::Cube, r.offset + Vec3{0, r.size.y * 0.6f, 0},
-                  {r.size.x * 0.5f, r.size.y * 0.2f, 0.05f}, {0.2f, 0.3f, 0.15f}, Material::Plain);
-        }
         break;
     case cv::Shape::Sphere:
         p.Add(MeshId::Sphere, r.offset, r.size, colour, mat, alpha, Quat::Identity(), pulse);

@@ -1,11 +1,10 @@
 #pragma once
-// Turns the loaded scenes into draw lists, reading only. An object with a Renderable is drawn as it says;
-// what the game's objects are decides the finer look: a VehicleController's body is a cash van, a traffic
-// car (PathFollower) gets a cabin and turning wheels, gangsters and the walking character are small people
-// with swinging legs, trigger spots tagged "park", "pick", "drop" and "ride" glow on the ground, gang zones
-// are faint red areas, and blasts and muzzle flashes flicker. A vehicle the eye sits inside (the in-cab view)
-// is drawn as its dashboard alone, so its own body does not cover the view. The static city under the
-// "World" object is left to CityDecor, which draws it from the content with more detail.
+// Turns the loaded scenes into draw lists, reading only. Each object is drawn as its Look says, sized and
+// coloured by its Renderable: a cash van, a traffic car with a cabin and turning wheels, small people with
+// swinging legs, glowing spots in their trigger boxes, faint red gang zones, flickering blasts and muzzle
+// flashes; with no Look, the Renderable's plain shape. A van the eye sits inside (the in-cab view) is drawn
+// as its dashboard alone, so its own body does not cover the view. The static city (a root whose Look is the
+// city) can be left to CityDecor, which draws it from its layout with more detail.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,7 +23,7 @@ namespace cv::render {
 
 class SceneCollector {
   public:
-    // `skipWorld`: leave out the objects under the root named "World" (drawn by CityDecor). `eye`: where the
+    // `skipWorld`: leave out the objects under a city root (drawn by CityDecor). `eye`: where the
     // view is seen from.
     void Collect(Engine& engine, const PoseInterpolator& poses, bool skipWorld, float time, float dt,
                  Vec3 eye, DrawLists& out);
@@ -44,11 +43,12 @@ class SceneCollector {
     void Dashboard(const Mat4& m, Vec3 eye, Vec3 size, Vec3 off, DrawLists& out);
     void Car(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
     void Person(const GameObject& go, const Mat4& m, const Renderable* r, bool gangster, DrawLists& out);
-    void Spot(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
+    void Spot(const GameObject& go, const Mat4& m, const Renderable* r, bool parking, DrawLists& out);
     void GangZone(const GameObject& go, const Mat4& m, DrawLists& out);
     void Blast(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
     void Flash(const GameObject& go, const Mat4& m, const Renderable* r, DrawLists& out);
-    void Shape(const GameObject& go, const Mat4& m, const Renderable& r, DrawLists& out);
+    void MoneyBag(const Mat4& m, const Renderable& r, DrawLists& out);
+    void Shape(const Mat4& m, const Renderable& r, DrawLists& out);
 
     std::unordered_map<const GameObject*, Walker> walkers_;
     float time_ = 0, dt_ = 0;

@@ -23,8 +23,8 @@ Frame UiRenderer::FrameOf(const GameObject& go, const UiSpace& space) {
     return Frame::FromCorners(space.ToPx(c[0]), space.ToPx(c[1]), space.ToPx(c[3]));
 }
 
-void UiRenderer::Draw(UiPainter& p, const content::WorldContent* world, float time) {
-    world_ = world;
+void UiRenderer::Draw(UiPainter& p, const CityLayout* city, float time) {
+    city_ = city;
     time_ = time;
     FocusNavigator* focus = FocusNavigator::Find();
     focused_ = focus && focus->Shown() ? focus->FocusedNow() : nullptr;
@@ -110,7 +110,7 @@ void UiRenderer::Graphic(UiPainter& p, const GameObject& go, const Frame& f) {
         text_.Draw(p, f, t->text, size, Rgba(t->color), t->alignment);
     }
     if (auto* m = go.GetComponent<Minimap>(); m && m->IsActiveAndEnabled())
-        minimap_.Draw(p, f, *m, world_, time_);
+        minimap_.Draw(p, f, *m, city_, time_);
 }
 
 } // namespace cv::render

@@ -12,9 +12,7 @@
 
 namespace cv {
 class GameObject;
-namespace content {
-struct WorldContent;
-}
+struct CityLayout;
 } // namespace cv
 
 namespace cv::render {
@@ -22,7 +20,7 @@ namespace cv::render {
 class UiRenderer {
   public:
     explicit UiRenderer(const TextPainter& text) : text_(text), sprites_(text), minimap_(text) {}
-    void Draw(UiPainter& p, const content::WorldContent* world, float time);
+    void Draw(UiPainter& p, const CityLayout* city, float time);
     const Sprites& Pictures() const { return sprites_; }
 
     // An element's laid-out rect on screen.
@@ -36,7 +34,7 @@ class UiRenderer {
     const TextPainter& text_;
     Sprites sprites_;
     MinimapPainter minimap_;
-    const content::WorldContent* world_ = nullptr;
+    const CityLayout* city_ = nullptr;
     float time_ = 0;
     const GameObject* focused_ = nullptr;
 };

@@ -24,12 +24,14 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/draw/Look.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Tap.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/mission/GameplayLayout.h"
+#include "game/scenes/CityPlan.h"
 #include "game/scenes/GameContent.h"
 #include "kits/adnetwork/AdNetwork.h"
 #include "render/AdOverlay.h"
@@ -63,7 +65,7 @@ bool HasWorldRoot(Engine& e) {
     Scene* s = e.ActiveScene();
     if (!s) return false;
     for (GameObject* r : s->Roots())
-        if (r->Name() == "World") return true;
+        if (const Look* look = r->GetComponent<Look>(); look && look->kind == LookKind::City) return true;
     return false;
 }
 
@@ -272,7 +274,8 @@ void WindowApp::StartGame() {
     // A phone's accelerometer (when SDL reports one) tilts the van in the tilt steering option.
     for (int i = 0; i < SDL_NumSensors() && !accel_; ++i)
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accel_ = SDL_SensorOpen(i);
-    CityDecor::Build(GameContent::Get().world, statics_);
+    city_ = gameplay::CityPlan::Of(GameContent::Get().world);
+    CityDecor::Build(city_, statics_);
     staticsBuilt_ = true;
     if (!engine_->LoadScene(kStartupScene))
         throw std::runtime_error("the start-up scene could not be loaded");
@@ -648,7 +651,7 @@ bool WindowApp::Draw(float dt) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     UiPainter p(ImGui::GetBackgroundDrawList());
-    ui_->Draw(p, &GameContent::Get().world, time);
+    ui_->Draw(p, &city_, time);
     if (kits::AdNetwork* net = kits::AdNetwork::Instance()) {
         UiPainter top(ImGui::GetForegroundDrawList());
         ads_->Draw(top, net->SimState(), time);

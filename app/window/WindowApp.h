@@ -13,6 +13,7 @@
 
 #include "app/window/WindowMode.h"
 #include "app/window/WindowPlayer.h"
+#include "engine/draw/CityLayout.h"
 #include "render/DrawLists.h"
 #include "render/PoseInterpolator.h"
 #include "render/QualityTier.h"
@@ -108,6 +109,7 @@ class WindowApp {
     std::string frameStatsPath_;
     render::PoseInterpolator poses_;
     render::SceneCollector collector_;
+    CityLayout city_; // the static city, for the 3D view and the minimap
     render::DrawLists statics_, moving_;
     std::vector<WindowNotice> notices_; // as last drawn
     bool staticsBuilt_ = false;

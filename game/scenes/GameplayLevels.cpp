@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/draw/Look.h"
 #include "engine/draw/Renderable.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/BoxCollider.h"
@@ -28,7 +29,7 @@ Vec3 Col(const content::Float3& c) {
 
 // A trigger volume standing on the ground at the object's origin, drawn as a glowing pad.
 GameObject* Spot(Scene& s, GameObject* parent, const std::string& name, const content::TriggerSpot& spot,
-                 float yaw, Color colour) {
+                 float yaw, Color colour, LookKind kind) {
     GameObject* go = s.CreateObject(name, parent);
     go->SetTag(spot.tag);
     go->transform().SetPositionAndRotation(V(spot.position), Quat::Euler(0, yaw, 0));
@@ -41,6 +42,7 @@ GameObject* Spot(Scene& s, GameObject* parent, const std::string& name, const co
     look->color = colour;
     look->glow = true;
     look->castsShadow = false;
+    go->AddComponent<Look>(kind);
     return go;
 }
 
@@ -55,7 +57,8 @@ GameplayStageRefs Stage(Scene& s, GameObject* level, const content::Stage& st) {
     // The stage object is the gunman's drive target: it stands where the van parks.
     stage->transform().SetPosition(V(st.park.position));
     Vec3 green = Col(st.park.markerColour);
-    GameObject* park = Spot(s, stage, "Parking", st.park, st.park.yaw, {green.x, green.y, green.z, 0.7f});
+    GameObject* park = Spot(s, stage, "Parking", st.park, st.park.yaw, {green.x, green.y, green.z, 0.7f},
+                            LookKind::ParkingSpot);
     Marker(park, "park", green);
 
     GameObject* onFoot = s.CreateObject("OnFoot", stage);
@@ -63,12 +66,14 @@ GameplayStageRefs Stage(Scene& s, GameObject* level, const content::Stage& st) {
     start->transform().SetPosition(V(st.start));
     bool pick = st.errand.tag == "pick";
     Color errandColour = pick ? Color{0.98f, 0.76f, 0.2f, 0.7f} : Color{0.2f, 0.52f, 0.9f, 0.7f};
-    GameObject* errand = Spot(s, onFoot, pick ? "Pick Up" : "Drop Off", st.errand, 0, errandColour);
+    GameObject* errand =
+        Spot(s, onFoot, pick ? "Pick Up" : "Drop Off", st.errand, 0, errandColour, LookKind::BeaconSpot);
     Marker(errand, pick ? "pick" : "drop", {errandColour.r, errandColour.g, errandColour.b});
     errand->SetActive(false);
     onFoot->SetActive(false);
 
-    GameObject* ride = Spot(s, stage, "Return", st.returnSpot, 0, {0.3f, 0.9f, 0.9f, 0.7f});
+    GameObject* ride =
+        Spot(s, stage, "Return", st.returnSpot, 0, {0.3f, 0.9f, 0.9f, 0.7f}, LookKind::BeaconSpot);
     Marker(ride, "ride", {0.3f, 0.9f, 0.9f});
     ride->SetActive(false);
     stage->SetActive(false);
@@ -93,6 +98,7 @@ GameplayGangsterRefs Gangster(Scene& s, GameObject* group, const content::Gangst
     look->size = {0.8f, 1.8f, 0.8f};
     look->offset = {0, 0.9f, 0};
     look->color = {g.colour[0], g.colour[1], g.colour[2], 1};
+    body->AddComponent<Look>(LookKind::Gangster);
     out.body = body;
     out.muzzle = s.CreateObject("Muzzle", body);
     out.muzzle->transform().SetLocalPosition({0.25f, 1.35f, 0.5f});
@@ -102,6 +108,7 @@ GameplayGangsterRefs Gangster(Scene& s, GameObject* group, const content::Gangst
     flash->size = {0.3f, 0.3f, 0.3f};
     flash->color = {1, 0.8f, 0.3f, 1};
     flash->glow = true;
+    out.gunFire->AddComponent<Look>(LookKind::Flash);
     out.gunFire->SetActive(false);
     return out;
 }
@@ -135,6 +142,7 @@ void BuildLevels(Build& b) {
             look->color = {0.9f, 0.15f, 0.1f, 0.25f};
             look->glow = true;
             look->castsShadow = false;
+            gang.zone->AddComponent<Look>(LookKind::GangZone);
             gang.group = s.CreateObject("Gangster Group", gang.object);
             for (const auto& g : lv.gang->gangsters)
                 gang.gangsters.push_back(Gangster(s, gang.group, g));

@@ -7,6 +7,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/draw/Look.h"
 #include "engine/draw/Renderable.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/BoxCollider.h"
@@ -63,6 +64,7 @@ void Child(Build& b, GameplayVehicleRefs& refs, GameObject* parent, const conten
         r->size = V(c.size);
         r->color = {1, 0.45f, 0.1f, 0.8f};
         r->glow = true;
+        go->AddComponent<Look>(LookKind::Blast);
         go->SetActive(false);
         refs.blasts.push_back(go);
     }
@@ -87,6 +89,7 @@ GameObject* Vehicle(Build& b, int index, GameObject* parent) {
     look->size = V(v.body.size);
     look->offset = V(v.body.centre);
     look->color = Rgb(v.colour);
+    root->AddComponent<Look>(LookKind::Van);
 
     auto* vc = root->AddComponent<VehicleController>();
     VehicleSetup& setup = vc->setup;
@@ -143,6 +146,7 @@ GameObject* Vehicle(Build& b, int index, GameObject* parent) {
     refs.gunFire->SetActive(false);
     refs.particles = Glow(s, gunPoint, "Shooting Effect", {0.3f, -0.35f, 1.7f}, {0.35f, 0.35f, 0.35f},
                           {1, 0.8f, 0.3f, 1}, Shape::Sphere);
+    refs.particles->AddComponent<Look>(LookKind::Flash);
     refs.particles->SetActive(false);
     // Above the cab: shown while the look-around control is held, turned by the finger's movement (a drag up
     // looks up), at a camera's depth over the driving and character cameras.
@@ -217,11 +221,13 @@ void BuildCharacterAndCameras(Build& b) {
     body->size = {0.7f, 1.8f, 0.7f};
     body->offset = {0, 0.9f, 0};
     body->color = {0.2f, 0.35f, 0.75f, 1};
+    character->AddComponent<Look>(LookKind::Person);
     GameObject* bag = s.CreateObject("DollarBag", character);
     bag->transform().SetLocalPosition({0.3f, 0.9f, -0.25f});
     auto* bagLook = bag->AddComponent<Renderable>();
     bagLook->size = {0.4f, 0.45f, 0.3f};
     bagLook->color = {0.3f, 0.55f, 0.25f, 1};
+    bag->AddComponent<Look>(LookKind::MoneyBag);
     bag->SetActive(false);
 
     // On foot the camera orbits the character: a pivot at shoulder height that drags on the open view turn

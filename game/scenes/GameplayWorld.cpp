@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/draw/Look.h"
 #include "engine/draw/Renderable.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavSystem.h"
@@ -98,6 +99,7 @@ void Traffic(Build& b) {
             look->size = V(car.size);
             look->offset = {0, car.size[1] * 0.5f, 0};
             look->color = Rgb(car.colour);
+            go->AddComponent<Look>(LookKind::Car);
             auto* follower = go->AddComponent<PathFollower>();
             follower->SetPoints(points);
             follower->SetSpeed(car.speed);
@@ -121,6 +123,7 @@ void BuildWorld(Build& b) {
     BuildNavMesh(b);
 
     GameObject* world = s.CreateObject("World");
+    world->AddComponent<Look>(LookKind::City);
     SolidBox(s, world, "Ground", w.ground.box, Rgb(w.ground.colour))
         ->GetComponent<Renderable>()
         ->castsShadow = false;
