@@ -233,13 +233,23 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::map<std::stri
     return run;
 }
 
-std::string CashvanBinary() {
-    if (const char* bin = std::getenv("CASHVAN_BIN"); bin && *bin) return access(bin, X_OK) == 0 ? bin : "";
+namespace {
+std::string ProgramNextToUs(const char* variable, const char* name) {
+    if (const char* bin = std::getenv(variable); bin && *bin) return access(bin, X_OK) == 0 ? bin : "";
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "";
-    auto candidate = self.parent_path() / "cashvan";
+    auto candidate = self.parent_path() / name;
     return access(candidate.c_str(), X_OK) == 0 ? candidate.string() : "";
+}
+} // namespace
+
+std::string CashvanBinary() {
+    return ProgramNextToUs("CASHVAN_BIN", "cashvan");
+}
+
+std::string TestPlayBinary() {
+    return ProgramNextToUs("CASHVAN_TESTPLAY_BIN", "cashvan-testplay");
 }
 
 std::string FindOnPath(const std::string& name) {

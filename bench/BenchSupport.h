@@ -67,6 +67,9 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::map<std::stri
 
 // The `cashvan` binary: $CASHVAN_BIN, or the one built next to this benchmark binary. Empty when missing.
 std::string CashvanBinary();
+// The same program with the test players linked in (`cashvan-testplay`, which follows $CASHVAN_SCRIPT):
+// $CASHVAN_TESTPLAY_BIN, or the one built next to this benchmark binary. Empty when missing.
+std::string TestPlayBinary();
 // An executable on PATH, or empty.
 std::string FindOnPath(const std::string& name);
 

@@ -86,13 +86,15 @@ void ReportLaunches(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["worst_ms"] = sorted.back();
 }
 
-// From the fork of `cashvan` to the first frame its window swapped ($CASHVAN_FRAME_STATS tells the moment on
-// the monotonic clock both processes share).
+// From the fork of the program to the first frame its window swapped ($CASHVAN_FRAME_STATS tells the moment
+// on the monotonic clock both processes share). The program is the player's with the test players linked in:
+// the player's own ignores the script that makes it quit after two frames, and would never end.
 void BM_LaunchToFirstFrameXvfb(benchmark::State& state) {
-    std::string bin = bench::CashvanBinary(), xvfb = bench::FindOnPath("Xvfb");
+    std::string bin = bench::TestPlayBinary(), xvfb = bench::FindOnPath("Xvfb");
     if (bin.empty() || xvfb.empty()) {
-        state.SkipWithError(bin.empty() ? "no cashvan binary next to the benchmarks (or in $CASHVAN_BIN)"
-                                        : "Xvfb is not installed (scripts/setup.sh --with-window)");
+        state.SkipWithError(bin.empty()
+                                ? "no cashvan-testplay next to the benchmarks (or in $CASHVAN_TESTPLAY_BIN)"
+                                : "Xvfb is not installed (scripts/setup.sh --with-window)");
         return;
     }
     VirtualDisplay display(xvfb);

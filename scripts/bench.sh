@@ -18,8 +18,9 @@ setup=(--with-window)
 [[ -x "$peer_dir/run.sh" ]] && setup+=(--with-peer)
 bash scripts/setup.sh "${setup[@]}"
 cmake --preset release >/dev/null
-# The game itself as well: the rendered-frame and memory figures run it as a child process.
-cmake --build --preset release -j"${JOBS:-$(nproc)}" --target cashvan_bench cashvan
+# The game itself as well: the rendered-frame and memory figures run it as a child process, the window's
+# launch its build with the test players (which can be told to quit after its first frames).
+cmake --build --preset release -j"${JOBS:-$(nproc)}" --target cashvan_bench cashvan cashvan_testplay_bin
 
 bench=build/release/cashvan_bench
 report=bench/report.json

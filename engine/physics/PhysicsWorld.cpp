@@ -505,8 +505,9 @@ void PhysicsWorld::SyncSolid(Collider& c) {
     }
     if (!c.object_) return;
     if (c.dormant_) {
-        // Out of Bullet: only the grid follows it, so that queries meet it where it is.
-        broadphase_.File(uint32_t(c.testSlot_), c);
+        // Out of Bullet: only the grid follows it, so that queries meet it where it is. Filed at every move,
+        // so the trigger tests need not look at it again.
+        broadphase_.File(uint32_t(c.testSlot_), c, true);
         return;
     }
     const Transform& tf = c.transform();
@@ -552,6 +553,8 @@ void PhysicsWorld::Wake(Collider& c) {
     c.moverSlot_ = int(awakeMovers_.size());
     awakeMovers_.push_back(&c);
     ++wakes_;
+    // In Bullet its moves are not filed one by one: the trigger tests file it each step.
+    broadphase_.File(uint32_t(c.testSlot_), c);
 }
 
 void PhysicsWorld::Sleep(Collider& c) {
@@ -559,7 +562,7 @@ void PhysicsWorld::Sleep(Collider& c) {
     dynamics_->removeCollisionObject(c.object_.get());
     c.dormant_ = true;
     SwapRemove(awakeMovers_, c.moverSlot_, &Collider::moverSlot_);
-    broadphase_.File(uint32_t(c.testSlot_), c);
+    broadphase_.File(uint32_t(c.testSlot_), c, true);
 }
 
 void PhysicsWorld::UpdateMovers() {
@@ -617,6 +620,7 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::MarkSweeps() {
+    sweepers_.clear();
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_ || rb->kinematic_) continue;
         for (Collider* c : rb->colliders_) {
@@ -624,6 +628,7 @@ void PhysicsWorld::MarkSweeps() {
             c->RefreshBox();
             c->sweepFrom_ = c->box_.center;
             c->sweeping_ = true;
+            sweepers_.push_back(c);
         }
     }
 }
@@ -648,8 +653,9 @@ void PhysicsWorld::FindTriggers() {
         bool own = s.attached_ && s.gameObject() == s.attached_->gameObject();
         triggerPairs_.Add((uint64_t(t.id_) << 32) | body, (uint64_t(own ? 0 : 1) << 32) | s.id_, &t, &s);
     }
-    for (Collider* c : testedSolids_)
+    for (Collider* c : sweepers_)
         c->sweeping_ = false;
+    sweepers_.clear();
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int childIndex) const {

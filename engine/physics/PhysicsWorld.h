@@ -142,6 +142,7 @@ class PhysicsWorld : public SceneSystem {
     };
     std::vector<Probe> probes_;
     std::vector<Collider*> wakeList_;
+    std::vector<Collider*> sweepers_; // solids of dynamic bodies testing their sweep this step
     uint64_t wakes_ = 0;
     std::vector<std::pair<btActionInterface*, std::function<void()>>> actions_;
 

@@ -195,7 +195,7 @@ void TriggerBroadphase::FileTrigger(uint32_t slot, Collider& t) {
             }
 }
 
-void TriggerBroadphase::File(uint32_t slot, Collider& c) {
+void TriggerBroadphase::File(uint32_t slot, Collider& c, bool kept) {
     if (slot >= items_.size()) {
         items_.resize(size_t(slot) + 1);
         now_.resize(size_t(slot) + 1);
@@ -206,8 +206,11 @@ void TriggerBroadphase::File(uint32_t slot, Collider& c) {
     if (!Finite(now)) {
         Unfile(slot);
         it.solid = &c;
+        it.kept = kept;
         return;
     }
+    // Kept only once filed under this solid: a slot taken over by another one is looked at again.
+    it.kept = kept && it.solid == &c;
     if (it.solid == &c && it.state != kUnfiled && Contains(it.fat, now)) return;
     if (it.solid == &c && it.state == kInCells && Regrow(now, it.fat, it.lo, it.hi)) {
         extent_ = anyFiled_ ? extent_.Merged(it.fat) : it.fat;
@@ -216,6 +219,7 @@ void TriggerBroadphase::File(uint32_t slot, Collider& c) {
     }
     Unfile(slot);
     it.solid = &c;
+    it.kept = kept;
     Place(slot);
 }
 
@@ -223,6 +227,7 @@ void TriggerBroadphase::Forget(uint32_t slot) {
     if (slot >= items_.size()) return;
     Unfile(slot);
     items_[slot].solid = nullptr;
+    items_[slot].kept = false;
 }
 
 void TriggerBroadphase::Truncate(size_t count) {
@@ -291,7 +296,8 @@ void TriggerBroadphase::Find(const std::vector<Collider*>& triggers, const std::
     // The extent is worked out afresh: solids that left shrink it.
     anyFiled_ = false;
     for (uint32_t i = 0; i < solids.size(); ++i) {
-        File(i, *solids[i]);
+        // Solids their owner files as they move (traffic) are where they were filed: no need to read them.
+        if (i >= items_.size() || !items_[i].kept || items_[i].solid != solids[i]) File(i, *solids[i]);
         const Item& it = items_[i];
         if (it.state == kUnfiled) continue;
         extent_ = anyFiled_ ? extent_.Merged(it.fat) : it.fat;

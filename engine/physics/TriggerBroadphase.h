@@ -11,6 +11,7 @@
 // solids along a segment or inside a box (the physics world's rays against solids kept out of Bullet).
 // No allocation once the buffers have grown to the scene's size.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,8 @@ class TriggerBroadphase {
     void Find(const std::vector<Collider*>& triggers, const std::vector<Collider*>& solids,
               std::vector<Hit>& hits);
     // Files one solid in its slot where its box is now (a solid moved between steps, before a query).
-    void File(uint32_t slot, Collider& solid);
+    // Kept: the caller files it again whenever it moves, so the next Find need not look at it.
+    void File(uint32_t slot, Collider& solid, bool kept = false);
     // Forgets the slots from `count` on (the solids list got shorter), or one slot's solid.
     void Truncate(size_t count);
     void Forget(uint32_t slot);
@@ -58,6 +60,7 @@ class TriggerBroadphase {
         Cell3 lo{}, hi{};
         uint32_t stamp = 0;
         uint8_t state = 0; // kUnfiled, kInCells, kBig
+        bool kept = false; // filed where it is now, and filed again by its owner when it moves
     };
     // The slots filed in one cell: a few kept in the cell itself, so that walking the cells reads no other
     // memory, more in a list of their own.
@@ -110,6 +113,9 @@ class TriggerBroadphase {
         uint8_t state = 0;
     };
     Cell3 CellOf(Vec3 p) const { return {Cell(p.x), Cell(p.y), Cell(p.z)}; }
+    // A ray walked cell by cell, each cell once, nearest first (the pieces of Along look up most cells two
+    // or more times). False when the walk cannot be made (cells out of the grid's range): nothing visited.
+    template <class F> bool Walk(Vec3 from, Vec3 d, float t0, float t1, uint32_t stamp, float& closest, F& f);
     int32_t Cell(float v) const;
     bool Span(const Aabb& b, Cell3& lo, Cell3& hi) const; // false: too many cells
     Bucket* Lookup(Cell3 c);
@@ -202,6 +208,7 @@ template <class F> void TriggerBroadphase::Along(Vec3 from, Vec3 to, float radiu
         }
         return;
     }
+    if (r == 0 && Walk(from, d, t0, t1, stamp, closest, f)) return;
     for (int k = 0; k < pieces; ++k) {
         const float a = t0 + (t1 - t0) * float(k) / float(pieces);
         const float b = t0 + (t1 - t0) * float(k + 1) / float(pieces);
@@ -230,6 +237,45 @@ template <class F> void TriggerBroadphase::Along(Vec3 from, Vec3 to, float radiu
                             closest = f(*it.solid);
                         }
     }
+}
+
+template <class F>
+bool TriggerBroadphase::Walk(Vec3 from, Vec3 d, float t0, float t1, uint32_t stamp, float& closest, F& f) {
+    const float o3[3] = {from.x, from.y, from.z}, d3[3] = {d.x, d.y, d.z};
+    int32_t c[3], step[3];
+    float next[3], delta[3];
+    for (int i = 0; i < 3; ++i) {
+        const float at = o3[i] + d3[i] * t0;
+        const float cellF = std::floor(at * invCell_);
+        if (!(std::fabs(cellF) < float(1 << 20))) return false;
+        c[i] = int32_t(cellF);
+        step[i] = d3[i] > 0 ? 1 : (d3[i] < 0 ? -1 : 0);
+        if (step[i] == 0) {
+            next[i] = delta[i] = 3.0e38f;
+            continue;
+        }
+        const float edge = float(c[i] + (step[i] > 0 ? 1 : 0)) * cell_;
+        next[i] = (edge - o3[i]) / d3[i];
+        delta[i] = cell_ / std::fabs(d3[i]);
+    }
+    // Rounding at a cell's edge can make the walk one cell longer, never shorter: a bound on the steps.
+    const float span = (t1 - t0) * d.Length();
+    const int64_t limit = int64_t(span * invCell_) * 3 + 6;
+    float enter = t0;
+    for (int64_t n = 0; n < limit && enter <= t1 && enter <= closest; ++n) {
+        if (Bucket* b = Lookup({c[0], c[1], c[2]}))
+            for (uint32_t i : b->items) {
+                Item& it = items_[i];
+                if (it.stamp == stamp) continue;
+                it.stamp = stamp;
+                if (SegmentMeets(from, d, 0, it.fat)) closest = f(*it.solid);
+            }
+        const int k = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+        enter = next[k];
+        c[k] += step[k];
+        next[k] += delta[k];
+    }
+    return true;
 }
 
 } // namespace cv

@@ -1,6 +1,9 @@
 // Fixed solids that scripts move (traffic cars) stay out of Bullet's world while no dynamic body is near,
 // and nothing that can see them notices: bodies still hit them, rays and sweeps still meet them, triggers
 // still report them. Near the edge of the band a car does not go in and out.
+#include <random>
+
+#include "engine/physics/Obb.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/SphereCollider.h"
@@ -196,6 +199,113 @@ TEST_F(PhysicsMovedSolids, AZoneThatNamesItsTagsReportsOnlyThose) {
     EXPECT_EQ(zone->Inside("Car"), 1);
     EXPECT_EQ(zone->Count("enter Walker"), 0);
     EXPECT_TRUE(walker->events.empty());
+}
+
+// A town of cars out of Bullet, against the same boxes left in it (far off to the side): every ray, long or
+// short, along an axis or slanted, meets the same box at the same distance after the cars have moved again.
+TEST_F(PhysicsMovedSolids, ManyCarsOutOfBulletMeetRaysAsTheSameBoxesInBullet) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-40, 40), height(0, 6), yaw(0, 360), unit(-1, 1);
+    const Vec3 side{0, 0, 2000};
+    std::vector<GameObject*> cars, refs;
+    Build([&](Scene& s) {
+        for (int i = 0; i < 120; ++i) {
+            cars.push_back(Box(s, "Car" + std::to_string(i), {pos(rng), height(rng), pos(rng)}, kCarSize));
+            refs.push_back(Box(s, "Ref" + std::to_string(i), side, kCarSize));
+        }
+    });
+    World().SetTriggerCellSize(3); // rays cross many cells
+    int hits = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < cars.size(); ++i) {
+            Vec3 at{pos(rng), height(rng), pos(rng)};
+            Quat q = Quat::Euler(0, yaw(rng), 0);
+            cars[i]->transform().SetPositionAndRotation(at, q);
+            refs[i]->transform().SetPositionAndRotation(at + side, q);
+        }
+        Steps(2);
+        ASSERT_EQ(World().SimulatedMoverCount(), 0u);
+        for (int k = 0; k < 300; ++k) {
+            Vec3 from{pos(rng) * 1.5f, height(rng) * 2, pos(rng) * 1.5f};
+            Vec3 dir{unit(rng), unit(rng) * 0.3f, unit(rng)};
+            if (k % 10 == 0) dir = {0, 0, 1};
+            if (k % 10 == 1) dir = {-1, 0, 0};
+            if (k % 10 == 2) dir = {0, -1, 0};
+            float reach = k % 3 == 0 ? 200.0f : 15.0f;
+            RaycastHit a, b;
+            bool hitA = Physics::Raycast(from, dir, reach, a);
+            bool hitB = Physics::Raycast(from + side, dir, reach, b);
+            ASSERT_EQ(hitA, hitB) << "round " << round << " ray " << k;
+            if (!hitA) continue;
+            ++hits;
+            EXPECT_EQ(a.gameObject->Name().substr(3), b.gameObject->Name().substr(3)) << "ray " << k;
+            EXPECT_NEAR(a.distance, b.distance, 1e-3f) << "ray " << k;
+        }
+        // Moved once more without a step: the next query sees them where they are now.
+        for (size_t i = 0; i < cars.size(); ++i) {
+            Vec3 by{unit(rng), 0, unit(rng)};
+            cars[i]->transform().SetPosition(cars[i]->transform().Position() + by);
+            refs[i]->transform().SetPosition(refs[i]->transform().Position() + by);
+        }
+        RaycastHit a, b;
+        for (int k = 0; k < 50; ++k) {
+            Vec3 from{pos(rng), height(rng), pos(rng)}, dir{unit(rng), 0, unit(rng)};
+            bool hitA = Physics::Raycast(from, dir, 30, a), hitB = Physics::Raycast(from + side, dir, 30, b);
+            ASSERT_EQ(hitA, hitB) << "after the nudge, ray " << k;
+            if (hitA) {
+                EXPECT_EQ(a.gameObject->Name().substr(3), b.gameObject->Name().substr(3));
+            }
+        }
+    }
+    EXPECT_GT(hits, 50);
+}
+
+// Stop zones riding on cars out of Bullet, the cars moving between steps: each zone reports exactly the
+// cars whose boxes touch it, step after step, as testing every pair says.
+TEST_F(PhysicsMovedSolids, ZonesOnMovingCarsReportExactlyTheCarsTheyTouch) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-30, 30), yaw(0, 360);
+    std::vector<GameObject*> cars, zones;
+    Build([&](Scene& s) {
+        for (int i = 0; i < 80; ++i) {
+            GameObject* car = Box(s, "Car" + std::to_string(i), {pos(rng), 1, pos(rng)}, kCarSize);
+            GameObject* zone = Box(s, "Zone" + std::to_string(i), {}, {2, 1.5f, 3}, true, "Untagged", car);
+            zone->transform().SetLocalPosition({0, 0, 4});
+            zone->AddComponent<EventLog>();
+            cars.push_back(car);
+            zones.push_back(zone);
+        }
+    });
+    World().SetTriggerCellSize(4);
+    // Moved once: traffic from here on.
+    for (GameObject* c : cars)
+        c->transform().SetRotation(Quat::Euler(0, yaw(rng), 0));
+    Steps(1);
+    size_t touching = 0;
+    for (int step = 0; step < 12; ++step) {
+        // Some stand still (a halted car), the others jump or creep.
+        for (size_t i = 0; i < cars.size(); ++i) {
+            if ((i + size_t(step)) % 3 == 0) continue;
+            Transform& t = cars[i]->transform();
+            if (step % 4 == 0)
+                t.SetPositionAndRotation({pos(rng), 1, pos(rng)}, Quat::Euler(0, yaw(rng), 0));
+            else
+                t.SetPosition(t.Position() + t.Forward() * 0.7f);
+        }
+        Steps(1);
+        for (GameObject* z : zones) {
+            Obb zb = z->GetComponent<BoxCollider>()->WorldBox();
+            auto* log = z->GetComponent<EventLog>();
+            for (GameObject* c : cars) {
+                if (c == z->Parent()) continue;
+                bool touch = Overlaps(zb, c->GetComponent<BoxCollider>()->WorldBox());
+                touching += touch;
+                ASSERT_EQ(log->Inside(c->Name()), touch ? 1 : 0)
+                    << z->Name() << " " << c->Name() << " step " << step;
+            }
+        }
+    }
+    EXPECT_GT(touching, 30u);
 }
 
 } // namespace
