@@ -50,7 +50,7 @@ std::to_chars_result ShortestChars(char* first, char* last, double value) {
 
     std::string sci = mant.substr(0, 1);
     if (n > 1) sci += "." + mant.substr(1);
-    char ebuf[8];
+    char ebuf[16]; // room for any int exponent, though a double's has three digits
     std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
     sci += ebuf;
 
