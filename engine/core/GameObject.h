@@ -11,8 +11,7 @@ namespace cv {
 
 class Scene;
 
-template <class T>
-constexpr uint32_t HookMaskOf() {
+template <class T> constexpr uint32_t HookMaskOf() {
     uint32_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
@@ -24,7 +23,7 @@ constexpr uint32_t HookMaskOf() {
 }
 
 class GameObject {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -39,6 +38,8 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene* GetScene() const { return scene_; }
+    // Unique for the engine's life: tells an object from a later one made at the same address.
+    uint64_t Serial() const { return serial_; }
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -50,28 +51,24 @@ public:
     int ChildCount() const { return transform_.ChildCount(); }
     void SetParent(GameObject* parent, bool worldPositionStays = false);
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         Attach(std::move(c), typeid(T), HookMaskOf<T>());
         return raw;
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
         return out;
     }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || activeInHierarchy_)
             if (T* t = GetComponent<T>()) return t;
         for (int i = 0; i < ChildCount(); ++i)
@@ -82,7 +79,7 @@ public:
     // Finds a descendant by a slash-separated path of names ("Panel/Child").
     GameObject* Find(const std::string& path) const;
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     void Attach(std::unique_ptr<Component> c, const std::type_info& type, uint32_t hooks);

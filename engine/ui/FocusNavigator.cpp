@@ -86,15 +86,20 @@ std::vector<GameObject*> FocusNavigator::Reachable() {
 }
 
 GameObject* FocusNavigator::Focused() {
-    if (IsReachable(focused_)) return focused_;
+    if (IsReachable(focused_) && focused_->Serial() == focusedSerial_) return focused_;
     std::vector<GameObject*> all = Reachable();
-    focused_ = all.empty() ? nullptr : all.front();
+    Keep(all.empty() ? nullptr : all.front());
     return focused_;
+}
+
+void FocusNavigator::Keep(GameObject* go) {
+    focused_ = go;
+    focusedSerial_ = go ? go->Serial() : 0;
 }
 
 bool FocusNavigator::Focus(GameObject* go) {
     if (!IsReachable(go)) return false;
-    focused_ = go;
+    Keep(go);
     return true;
 }
 
@@ -131,7 +136,7 @@ void FocusNavigator::Move(Direction d) {
         float score = along + kAcrossWeight * across;
         if (!best || score < bestScore) best = go, bestScore = score;
     }
-    if (best) focused_ = best;
+    if (best) Keep(best);
 }
 
 bool FocusNavigator::Press() {

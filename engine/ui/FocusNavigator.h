@@ -11,6 +11,7 @@
 //    weighing a sideways offset twice as much as distance along the way; with none the focus stays. Left and
 //    right on a slider change its value instead.
 // The window maps keys and pad buttons here and says when the focus is in use; the renderer draws it then.
+#include <cstdint>
 #include <vector>
 
 namespace cv {
@@ -47,7 +48,10 @@ class FocusNavigator {
     bool Shown() const { return shown_; }
 
   private:
+    void Keep(GameObject* go);
+    // With its serial: after a scene change a new control may live at the freed one's address.
     GameObject* focused_ = nullptr;
+    uint64_t focusedSerial_ = 0;
     bool shown_ = false;
 };
 

@@ -104,6 +104,38 @@ TEST_F(FocusFixture, PressTapsTheFocusedButtonLikeAFinger) {
     EXPECT_EQ(Focus().Focused(), info->gameObject());
 }
 
+// The next scene's controls are made right after the old ones are freed, so some of them take a freed
+// control's address: the focus must still start over, not stay on whatever now lives there.
+TEST_F(FocusFixture, AFocusedControlGoneWithItsSceneStartsOverInTheNextScene) {
+    Build([&](Scene&) {
+        for (int i = 0; i < 12; ++i)
+            ButtonBox("Old" + std::to_string(i), {float(20 + 100 * (i % 6)), float(100 + 300 * (i / 6))},
+                      {80, 80});
+    });
+    Frames();
+    std::vector<const GameObject*> old;
+    for (GameObject* g : FocusNavigator::Reachable())
+        old.push_back(g);
+    ASSERT_EQ(old.size(), 12u);
+    for (int i = 0; i < 7; ++i)
+        Focus().Move(i < 2 ? Dir::Down : Dir::Right);
+    ASSERT_NE(Focus().Focused(), old.front());
+
+    for (int round = 0; round < 3; ++round) {
+        Build([&](Scene&) {
+            for (int i = 0; i < 12; ++i)
+                ButtonBox("New" + std::to_string(i), {float(20 + 100 * (i % 6)), float(100 + 300 * (i / 6))},
+                          {80, 80});
+        });
+        Frames();
+        std::vector<GameObject*> now = FocusNavigator::Reachable();
+        ASSERT_EQ(now.size(), 12u);
+        EXPECT_EQ(Focus().Focused(), now.front()) << "round " << round;
+        for (int i = 0; i < 5; ++i)
+            Focus().Move(Dir::Right);
+    }
+}
+
 TEST_F(FocusFixture, SidewaysOnASliderMovesItsValueAndUpOrDownLeavesIt) {
     Slider* slider = nullptr;
     std::vector<float> heard;
