@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the tests need and runs them: a short fuzz smoke run of each target, the threaded suites under
-# ThreadSanitizer, the browser build's tests, then the whole suite under AddressSanitizer/UBSan (last, so the
+# ThreadSanitizer, the browser build and its tests, then the whole suite under AddressSanitizer/UBSan (last, so the
 # output ends with ctest's summary). Exits non-zero when any of them fails.
 set -euo pipefail
 
@@ -55,10 +55,10 @@ else
         --gtest_brief=1 2>&1 | tee build/tsan/threaded-suites.log || failed+=(tsan)
 fi
 
-# The browser build and its tests in headless Chromium (Node and the page), with CASHVAN_WEB_TESTS=1. On a
-# fresh machine it costs about 16 minutes on 2 cores (the libraries from Debian's sources, then the two wasm
-# builds), which the whole run cannot afford there yet; a machine that keeps the library cache pays about 9.
-if [[ "${CASHVAN_WEB_TESTS:-0}" != 0 ]]; then
+# The browser build and its tests in headless Chromium (Node and the page). On a fresh 2-core machine it
+# costs about 14 minutes (the libraries from Debian's sources, then the wasm builds); CASHVAN_WEB_TESTS=0
+# leaves it out.
+if [[ "${CASHVAN_WEB_TESTS:-1}" != 0 ]]; then
     step "the browser build and its tests"
     bash scripts/web.sh --test || failed+=(web)
 fi
