@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputModel.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -35,10 +36,6 @@ bool IsControl(const GameObject& go) {
         if (dynamic_cast<const PointerHandler*>(c.get()) && c->IsActiveAndEnabled()) return true;
     return false;
 }
-
-// What Back presses on a screen: the buttons that only close or go back, never ones that answer a question
-// or leave a result behind (the consent dialog's answers, a result screen's Home).
-const std::vector<std::string> kDismiss{"Resume", "Close", "CloseBtn", "BackBtn", "NoThanksBtn", "Later"};
 
 constexpr float kStickNav = 0.5f;       // stick deflection that moves the focus
 constexpr float kNavRepeatFirst = 0.4f; // a held stick moves it again after this long...
@@ -156,11 +153,11 @@ bool ControlDriver::Covered(const Drawn& b) const {
     return false;
 }
 
-GameObject* ControlDriver::PickButton(const std::vector<std::string>& names, bool afterModal) const {
-    for (const std::string& n : names)
-        for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-            if (it->go->Name() == n && (!afterModal || it->order > lastModal_) && !Covered(*it))
-                return it->go;
+// Back presses only what the builders marked as closing or going back, never a button that answers a
+// question or leaves a result behind (the consent dialog's answers, a result screen's Home).
+GameObject* ControlDriver::PickBackButton() const {
+    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
+        if (it->go->GetComponent<BackButton>() && it->order > lastModal_ && !Covered(*it)) return it->go;
     return nullptr;
 }
 
@@ -235,7 +232,7 @@ void ControlDriver::RunEdge(Edge e) {
                                           : FocusNavigator::Direction::Right);
         return;
     case Edge::Back: {
-        GameObject* b = PickButton(kDismiss, true);
+        GameObject* b = PickBackButton();
         if (!b && !navigating_) b = Active(GameControl::Pause);
         return Tap(b);
     }

@@ -84,7 +84,7 @@ class ControlDriver {
     void Tap(GameObject* target);
     struct Drawn;
     bool Covered(const Drawn& b) const;
-    GameObject* PickButton(const std::vector<std::string>& names, bool afterModal) const;
+    GameObject* PickBackButton() const;
     void RunEdge(Edge e);
     // Whether a finger's tap at the control's centre would reach it, on this frame's layout.
     bool Reachable(GameObject* control) const;

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Slider.h"
@@ -317,6 +318,7 @@ void Screens(Build& b, GameObject* canvas) {
     ui->Obj_text = uibuild::MakeLabel(s, w, "Obj_text", "", Place::Fill({50, 60}, {50, 110}), 34, pal::kText);
     Button* close = uibuild::MakeButton(s, w, "Close", Place::At(kTopRight, {100, 100}, {-12, -12}),
                                         "btn_close", pal::kRed);
+    close->gameObject()->AddComponent<BackButton>();
     uibuild::BindClick(close, ui, &UIManager::CrossBtn, Value(screen));
     b.layout->SetAnswer(GameScreen::Objective, close->gameObject());
 
@@ -357,6 +359,7 @@ void Screens(Build& b, GameObject* canvas) {
     uibuild::BindClick(LabelledButton(s, w, "Retry", middle, "btn_retry", pal::kBlue, cap.retry), ui,
                        &UIManager::Retry, Value(screen));
     Button* resume = LabelledButton(s, w, "Resume", right, "btn_play", pal::kGreen, cap.resume);
+    resume->gameObject()->AddComponent<BackButton>();
     uibuild::BindClick(resume, ui, &UIManager::Resume, Value(screen));
     b.layout->SetAnswer(GameScreen::Pause, resume->gameObject());
 
@@ -419,6 +422,7 @@ void Screens(Build& b, GameObject* canvas) {
     // Declining only closes the panel: the result screen beneath stays paused.
     Button* later = LabelledButton(s, w, "Later", Place::At(kBottom, {220, 100}, {150, 40}), "",
                                    pal::kPanelLight, cap.later);
+    later->gameObject()->AddComponent<BackButton>();
     later->AddClickListener([rate = screen] { rate->SetActive(false); });
 
     // 6: the gang warning.

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "game/frontend/BarGrowth.h"
 #include "game/frontend/Filler.h"
@@ -76,6 +77,7 @@ void BuildLevelSelectScene(Scene& scene) {
               60, palette::kGold);
     Button* back = MakeButton(scene, grid, "BackBtn", Place::At({0, 1}, {96, 96}, {24, -kTopBanner - 10}),
                               "btn_back", palette::kRed, "btn_back_pressed");
+    back->gameObject()->AddComponent<BackButton>();
     BindClick(back, selection, &LevelSelection::BackBtn);
     for (int n = 0; n < kLevelCount; ++n)
         selection->Levels.push_back(LevelEntry(scene, grid, n, selection, offers, cap));

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/AdShower.h"
@@ -46,6 +47,7 @@ GameObject* SubScreen(Scene& scene, GameObject* screens, const std::string& name
     GameObject* window = DialogWindow(scene, screens, name, title, windowSize, offset);
     Button* close = MakeButton(scene, window, "CloseBtn", Place::At({1, 1}, {90, 90}, {-14, -14}),
                                "btn_close", palette::kRed, "btn_close_pressed");
+    close->gameObject()->AddComponent<BackButton>();
     BindClick(close, manager, &MainManager::CrossBtn, Value(window->Parent()));
     return window;
 }
@@ -104,6 +106,7 @@ GameObject* Page(Scene& scene, GameObject* screens, const std::string& name, con
     GameObject* window = DialogWindow(scene, screens, name, title, windowSize, offset);
     back = MakeButton(scene, window, "BackBtn", Place::At({1, 1}, {84, 84}, {-14, -14}), "btn_back",
                       palette::kRed);
+    back->gameObject()->AddComponent<BackButton>();
     return window;
 }
 

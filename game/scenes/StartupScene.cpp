@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsManagerWrapper.h"
 #include "game/ads/AdsUnitLoader.h"
@@ -99,6 +100,7 @@ GameObject* OfferWindow(Scene& scene, GameObject* canvas, const std::string& nam
 Button* NoThanksButton(Scene& scene, GameObject* window, const std::string& caption) {
     Button* b = MakeButton(scene, window, "NoThanksBtn", Place::At({0.5f, 0}, {320, 96}, {0, 30}),
                            "btn_plain", palette::kRed);
+    b->gameObject()->AddComponent<BackButton>();
     AddCaption(scene, b->gameObject(), caption, 34);
     return b;
 }
