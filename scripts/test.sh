@@ -55,7 +55,11 @@ else
         --gtest_brief=1 2>&1 | tee build/tsan/threaded-suites.log || failed+=(tsan)
 fi
 
-# The browser build and its tests in headless Chromium (Node and the page). On a fresh 2-core machine it
+step "building everything under AddressSanitizer and UBSan"
+bash scripts/build.sh asan
+
+# The browser build and its tests in headless Chromium (Node and the page), after the desktop build so that
+# the protocol sessions are compared with the desktop program's answers. On a fresh 2-core machine it
 # costs about 14 minutes (the libraries from Debian's sources, then the wasm builds); CASHVAN_WEB_TESTS=0
 # leaves it out.
 if [[ "${CASHVAN_WEB_TESTS:-1}" != 0 ]]; then
@@ -63,8 +67,6 @@ if [[ "${CASHVAN_WEB_TESTS:-1}" != 0 ]]; then
     bash scripts/web.sh --test || failed+=(web)
 fi
 
-step "building everything under AddressSanitizer and UBSan"
-bash scripts/build.sh asan
 step "running the whole suite"
 # The window tests that win level 0 with the keys alone and with the mouse alone play it at real speed
 # (a few minutes in all); they run here, and are left out of a bare cashvan_tests run unless asked for.
